@@ -1,0 +1,62 @@
+// siegerun: the game's entry point. Parses the command line and hands over to
+// the runtime; a bad option exits non-zero with a one-line message.
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <iostream>
+#include <regex>
+
+#include "platform/runtime/Runtime.h"
+
+int main(int argc, char** argv) {
+    CLI::App app{"Siegerun: lead your crowd down the track and storm the castle."};
+    app.set_version_flag("--version", std::string("siegerun ") + SIEGERUN_VERSION);
+
+    eng::RuntimeOptions o;
+    std::string screen;
+    std::string logLevel = "info";
+    uint64_t seed = 0;
+    app.add_flag("--headless", o.headless, "Run without a window (no drawing, silent audio)");
+    app.add_option("--data-dir", o.dataDir, "Folder for saves, settings and logs");
+    app.add_option("--assets-dir", o.assetsDir, "Folder to read the game's assets from");
+    app.add_option("--frames", o.frames, "Exit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--screen", screen, "Screen size in pixels, WxH (default 540x960)");
+    auto* seedOpt = app.add_option("--seed", seed, "Seed every random source (repeatable runs)");
+    app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off");
+    app.add_option("--scene", o.scene, "Scene file to load instead of the game scene");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame here (with --frames)");
+    app.add_option("--safe-area-top", o.safeAreaTop, "Pixels of the screen's top to keep clear (a phone notch)")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--set", o.settings, "Override a setting, key=value (repeatable)");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "siegerun: %s (see --help)\n", e.what());
+        return 2;
+    }
+
+    if (!screen.empty()) {
+        std::smatch m;
+        static const std::regex wh(R"((\d{2,5})x(\d{2,5}))");
+        if (!std::regex_match(screen, m, wh)) {
+            std::fprintf(stderr, "siegerun: --screen wants WxH, e.g. 540x960 (got '%s')\n", screen.c_str());
+            return 2;
+        }
+        o.width = std::stoi(m[1]);
+        o.height = std::stoi(m[2]);
+    }
+    if (!eng::Log::ParseLevel(logLevel, o.logLevel)) {
+        std::fprintf(stderr, "siegerun: unknown --log-level '%s'\n", logLevel.c_str());
+        return 2;
+    }
+    if (*seedOpt) {
+        o.seed = seed;
+    }
+    return eng::RunGame(o);
+}

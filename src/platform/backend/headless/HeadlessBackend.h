@@ -1,0 +1,18 @@
+#pragma once
+// The backend without a window: no drawing, silent audio, input only from
+// scripts or tests. Frames run as fast as the caller steps them.
+
+#include "platform/backend/Backend.h"
+
+namespace eng {
+
+class HeadlessBackend : public Backend {
+public:
+    const char* name() const override { return "headless"; }
+    bool Start(Engine& engine, const BackendOptions& options) override;
+    bool PumpEvents(Engine& engine) override;
+    bool realtime() const override { return false; }
+    bool headless() const override { return true; }
+};
+
+}  // namespace eng

@@ -1,0 +1,143 @@
+#pragma once
+// Component: a behaviour or data part attached to one GameObject.
+//
+// Lifecycle contract (driven by the Scene, documented once here):
+//   Awake        once, when the object first becomes active in the hierarchy
+//                (at creation, AddComponent or Instantiate, or a later SetActive(true)).
+//                Templates never wake: their objects are not in a live scene.
+//   OnEnable     each time the component becomes enabled and its object active.
+//   Start        once, before the component's first FixedUpdate or Update.
+//   FixedUpdate  every physics step (fixed 0.02 s), before the physics world steps.
+//   Update       every frame; LateUpdate after all Updates, routines and tweens.
+//   OnDisable    when it stops being enabled and active (also before OnDestroy).
+//                Its timed routines end here.
+//   OnDestroy    once, at the end of the frame in which Destroy was called,
+//                only for components that woke.
+//   OnApplicationPause(true/false) when the app loses or regains focus.
+// Physics callbacks (OnTrigger*/OnCollisionEnter) reach every enabled component
+// of both objects involved. Everything runs on the main thread.
+//
+// Every concrete component puts ENG_COMPONENT(Type) in its class body: it makes
+// the component copyable by Instantiate and names it for the prefab registry.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/routine/Routine.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+namespace detail {
+enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4 };
+}
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override;
+
+    virtual std::unique_ptr<Component> Clone() const = 0;
+    virtual const char* TypeName() const = 0;
+
+    // --- lifecycle hooks, called by the engine (see the contract above) ---
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerStay(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+
+    // --- the object it belongs to ---
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(std::string_view tag) const;
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, and its object active in the hierarchy of a live scene.
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent() const;
+
+    // --- timed routines (stopped automatically on disable and destroy) ---
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(const RoutineHandle& handle);
+    void StopAllRoutines();
+
+    // Engine bookkeeping; not for game code.
+    struct EngineState {
+        GameObject* owner = nullptr;
+        bool awoken = false;
+        bool enableCalled = false;  // OnEnable ran and OnDisable has not yet
+        bool started = false;
+        bool startQueued = false;
+        bool destroyed = false;
+        uint8_t hooks = 0;
+        int32_t listIndex[3] = {-1, -1, -1};
+    };
+    EngineState& engineState() { return state_; }
+    const EngineState& engineState() const { return state_; }
+    void SetHooks(uint8_t bits) { state_.hooks = bits; }
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    EngineState state_;
+};
+
+namespace detail {
+template <class T>
+constexpr uint8_t HooksOf() {
+    uint8_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) {
+        bits |= kHookFixedUpdate;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) {
+        bits |= kHookUpdate;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
+        bits |= kHookLateUpdate;
+    }
+    return bits;
+}
+}  // namespace detail
+
+}  // namespace eng
+
+// Put in the public part of every concrete component class.
+#define ENG_COMPONENT(Type)                                                   \
+public:                                                                       \
+    static constexpr const char* kTypeName = #Type;                           \
+    std::unique_ptr<::eng::Component> Clone() const override {                \
+        auto copy = std::make_unique<Type>(*this);                            \
+        copy->SetHooks(::eng::detail::HooksOf<Type>());                       \
+        return copy;                                                          \
+    }                                                                         \
+    const char* TypeName() const override { return kTypeName; }               \
+    static constexpr uint8_t kHooks() { return ::eng::detail::HooksOf<Type>(); }

@@ -1,0 +1,224 @@
+#include "platform/core/Engine.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/storage/PrefStore.h"
+
+namespace eng {
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      templates_(std::make_unique<Scene>(Scene::Kind::Templates)),
+      scene_(std::make_unique<Scene>(Scene::Kind::Live)) {
+    if (g_current) {
+        Log::Error("a second Engine was created while one is running; the new one takes over");
+    }
+    g_current = this;
+    if (config_.assetsDir.empty()) {
+        config_.assetsDir = SIEGERUN_SOURCE_ASSETS;
+    }
+    if (config_.fixedDeltaTime <= 0.0f) {
+        config_.fixedDeltaTime = 0.02f;
+    }
+    screenWidth_ = config_.screenWidth;
+    screenHeight_ = config_.screenHeight;
+    Settings::SetCurrent(&settings_);
+}
+
+Engine::~Engine() {
+    scene_.reset();
+    templates_.reset();
+    tweens_.KillAll(false);
+    for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) {
+        it->reset();
+    }
+    systems_.clear();
+    prefs_.reset();
+    Settings::SetCurrent(nullptr);
+    if (g_current == this) {
+        g_current = nullptr;
+    }
+}
+
+Engine& Engine::Current() {
+    assert(g_current && "no Engine is running");
+    return *g_current;
+}
+
+Engine* Engine::TryCurrent() { return g_current; }
+
+PrefStore& Engine::prefs() {
+    if (!prefs_) {
+        std::string path = config_.dataDir.empty() ? "" : config_.dataDir + "/prefs.db";
+        prefs_ = std::make_unique<PrefStore>(path);
+    }
+    return *prefs_;
+}
+
+void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+void Engine::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+
+void Engine::SetScreenSize(int width, int height) {
+    screenWidth_ = std::max(1, width);
+    screenHeight_ = std::max(1, height);
+}
+
+void Engine::SetSafeAreaInsets(float top, float bottom) {
+    safeTop_ = std::max(0.0f, top);
+    safeBottom_ = std::max(0.0f, bottom);
+}
+
+ScreenRect Engine::safeArea() const {
+    float h = std::max(0.0f, static_cast<float>(screenHeight_) - safeTop_ - safeBottom_);
+    return ScreenRect{0.0f, safeBottom_, static_cast<float>(screenWidth_), h};
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    if (paused == paused_) {
+        return;
+    }
+    paused_ = paused;
+    scene_->SendApplicationPause(paused);
+    for (auto& s : systems_) {
+        s->OnApplicationPause(paused);
+    }
+}
+
+void Engine::Step(float unscaledDelta) {
+    ++frame_;
+    unscaledDeltaTime_ = std::clamp(unscaledDelta, 0.0f, config_.maximumDeltaTime);
+    deltaTime_ = unscaledDeltaTime_ * timeScale_;
+    time_ += deltaTime_;
+    unscaledTime_ += unscaledDeltaTime_;
+    routines_.BeginFrame(frame_, time_, unscaledTime_);
+
+    mainQueue_.Drain();
+    for (auto& s : systems_) {
+        s->BeginFrame();
+    }
+    scene_->RunStarts();
+
+    accumulator_ += deltaTime_;
+    const double fixed = config_.fixedDeltaTime;
+    int steps = 0;
+    while (accumulator_ + 1e-7 >= fixed && steps < config_.maxFixedSteps) {
+        inFixedStep_ = true;
+        fixedTime_ += fixed;
+        scene_->RunFixedUpdate();
+        for (auto& s : systems_) {
+            s->FixedStep(static_cast<float>(fixed));
+        }
+        inFixedStep_ = false;
+        accumulator_ -= fixed;
+        ++steps;
+        scene_->RunStarts();
+    }
+    if (accumulator_ >= fixed) {
+        Log::Debug("frame {}: dropped {:.3f} s of physics backlog", frame_, accumulator_);
+        accumulator_ = 0.0;
+    }
+    if (accumulator_ < 0.0) {
+        accumulator_ = 0.0;
+    }
+
+    scene_->RunStarts();
+    scene_->RunUpdate();
+    for (auto& s : systems_) {
+        s->AfterUpdate();
+    }
+    routines_.Tick();
+    tweens_.Update(deltaTime_, unscaledDeltaTime_, frame_);
+    scene_->RunLateUpdate();
+    for (auto& s : systems_) {
+        s->Render();
+    }
+    routines_.TickEndOfFrame();
+    for (auto& s : systems_) {
+        s->EndFrame();
+    }
+    scene_->ProcessDestroys(time_);
+}
+
+void Engine::Run(int frames, float delta) {
+    for (int i = 0; i < frames && !quitRequested_; ++i) {
+        Step(delta);
+    }
+}
+
+GameObject* Instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                        Transform* parent) {
+    return Engine::Current().scene().Instantiate(original, parent, &position, &rotation);
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+    return Engine::Current().scene().Instantiate(original, parent, nullptr, nullptr);
+}
+
+void Destroy(GameObject* object, float delay) {
+    if (object) {
+        object->scene().Destroy(object, delay);
+    }
+}
+
+void Destroy(Component* component) {
+    if (component) {
+        component->gameObject().scene().Destroy(component);
+    }
+}
+
+GameObject* Find(std::string_view name) { return Engine::Current().scene().Find(name); }
+
+GameObject* FindWithTag(std::string_view tag) {
+    return Engine::Current().scene().FindWithTag(tag);
+}
+
+std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {
+    return Engine::Current().scene().FindGameObjectsWithTag(tag);
+}
+
+namespace detail {
+size_t ComponentIndex(const Component& c) {
+    const auto& comps = c.gameObject().components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        if (comps[i].get() == &c) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+Component* ComponentAt(GameObject& go, size_t index) {
+    const auto& comps = go.components();
+    return index < comps.size() ? comps[index].get() : nullptr;
+}
+}  // namespace detail
+
+namespace Time {
+float deltaTime() { return Engine::Current().deltaTime(); }
+float unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
+float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
+float time() { return static_cast<float>(Engine::Current().time()); }
+float unscaledTime() { return static_cast<float>(Engine::Current().unscaledTime()); }
+float realtimeSinceStartup() { return static_cast<float>(Engine::Current().unscaledTime()); }
+float timeScale() { return Engine::Current().timeScale(); }
+void SetTimeScale(float scale) { Engine::Current().SetTimeScale(scale); }
+int64_t frameCount() { return Engine::Current().frameCount(); }
+}  // namespace Time
+
+namespace Screen {
+int width() { return Engine::Current().screenWidth(); }
+int height() { return Engine::Current().screenHeight(); }
+}  // namespace Screen
+
+}  // namespace eng

@@ -1,0 +1,344 @@
+#include "platform/prefab/PrefabLoader.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/prefab/ComponentRegistry.h"
+#include "platform/storage/DataFiles.h"
+#include "platform/storage/Resources.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+void LoadContext::DeferRef(RefBase* ref, std::string path, std::string wanted,
+                           std::function<Object*(GameObject&)> pick) {
+    pending_.push_back({ref, std::move(path), std::move(wanted), std::move(pick), pointer()});
+}
+
+std::string LoadContext::pointer() const {
+    std::string p;
+    for (const auto& s : stack_) {
+        p += "/" + s;
+    }
+    return p.empty() ? "/" : p;
+}
+
+void LoadContext::Fail(const std::string& message) const {
+    throw PrefabError(file_ + ": " + pointer() + ": " + message);
+}
+
+namespace {
+
+constexpr const char* kPrefabScheme = "prefab:";
+
+struct Scope {
+    LoadContext& ctx;
+    Scope(LoadContext& c, const std::string& token) : ctx(c) { ctx.Push(token); }
+    ~Scope() { ctx.Pop(); }
+};
+
+std::unordered_set<std::string>& LoadingNow() {
+    static std::unordered_set<std::string> names;
+    return names;
+}
+
+std::unordered_map<std::string, Ref<GameObject>>& Cache() {
+    static std::unordered_map<std::string, Ref<GameObject>> cache;
+    return cache;
+}
+
+int ReadLayer(const json& j, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        int l = j.get<int>();
+        if (l < 0 || l > 31) {
+            ctx.Fail("layer " + std::to_string(l) + " is outside 0..31");
+        }
+        return l;
+    }
+    if (j.is_string()) {
+        int l = Layers::NameToLayer(j.get<std::string>());
+        if (l < 0) {
+            ctx.Fail("no layer named " + j.dump());
+        }
+        return l;
+    }
+    ctx.Fail("layer must be a number or a layer name");
+}
+
+void ReadComponent(const json& cj, GameObject& go, LoadContext& ctx) {
+    if (!cj.is_object()) {
+        ctx.Fail("a component must be an object");
+    }
+    auto typeIt = cj.find("type");
+    if (typeIt == cj.end() || !typeIt->is_string()) {
+        ctx.Fail("a component needs a \"type\"");
+    }
+    std::string typeName = typeIt->get<std::string>();
+    const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
+    if (!type) {
+        Scope s(ctx, "type");
+        ctx.Fail("unknown component type '" + typeName + "'");
+    }
+    std::unique_ptr<Component> c = type->create();
+    for (auto& [key, value] : cj.items()) {
+        if (key == "type") {
+            continue;
+        }
+        Scope s(ctx, key);
+        if (key == "enabled") {
+            bool enabled = true;
+            FieldIO<bool>::Read(value, enabled, ctx);
+            c->SetEnabled(enabled);
+            continue;
+        }
+        const FieldDesc* field = type->Field(key);
+        if (!field) {
+            ctx.Fail("unknown field '" + key + "' for " + typeName);
+        }
+        field->read(*c, value, ctx);
+    }
+    go.AddComponentInstance(std::move(c));
+}
+
+GameObject* BuildNode(const json& node, Transform* parent, LoadContext& ctx, Scene& into);
+
+void ApplyNodeFields(const json& node, GameObject& go, LoadContext& ctx, Scene& into,
+                     bool& activeOut) {
+    Transform& t = go.transform();
+    for (auto& [key, value] : node.items()) {
+        Scope s(ctx, key);
+        if (key == "prefab") {
+            continue;
+        } else if (key == "name") {
+            FieldIO<std::string>::Read(value, go.name, ctx);
+        } else if (key == "tag") {
+            FieldIO<std::string>::Read(value, go.tag, ctx);
+        } else if (key == "layer") {
+            go.SetLayer(ReadLayer(value, ctx));
+        } else if (key == "active") {
+            FieldIO<bool>::Read(value, activeOut, ctx);
+        } else if (key == "position") {
+            Vec3 p(0.0f);
+            FieldIO<Vec3>::Read(value, p, ctx);
+            t.SetLocalPosition(p);
+        } else if (key == "rotation") {
+            Quat q;
+            FieldIO<Quat>::Read(value, q, ctx);
+            t.SetLocalRotation(q);
+        } else if (key == "scale") {
+            Vec3 sc(1.0f);
+            FieldIO<Vec3>::Read(value, sc, ctx);
+            t.SetLocalScale(sc);
+        } else if (key == "components") {
+            if (!value.is_array()) {
+                ctx.Fail("\"components\" must be an array");
+            }
+            for (size_t i = 0; i < value.size(); ++i) {
+                Scope si(ctx, std::to_string(i));
+                ReadComponent(value[i], go, ctx);
+            }
+        } else if (key == "children") {
+            if (!value.is_array()) {
+                ctx.Fail("\"children\" must be an array");
+            }
+            for (size_t i = 0; i < value.size(); ++i) {
+                Scope si(ctx, std::to_string(i));
+                BuildNode(value[i], &t, ctx, into);
+            }
+        } else {
+            ctx.Fail("unknown key '" + key + "'");
+        }
+    }
+}
+
+GameObject* BuildNode(const json& node, Transform* parent, LoadContext& ctx, Scene& into) {
+    if (!node.is_object()) {
+        ctx.Fail("an object node must be a JSON object");
+    }
+    GameObject* go = nullptr;
+    if (auto p = node.find("prefab"); p != node.end()) {
+        Scope s(ctx, "prefab");
+        if (!p->is_string()) {
+            ctx.Fail("\"prefab\" must be a prefab name");
+        }
+        GameObject* source = Prefabs::Get(p->get<std::string>());
+        if (!source) {
+            ctx.Fail("prefab '" + p->get<std::string>() + "' could not be loaded");
+        }
+        go = into.Instantiate(*source, parent);
+        go->name = source->name;
+    } else {
+        go = into.CreateObject("GameObject", parent);
+    }
+    if (!ctx.root) {
+        ctx.root = go;
+    }
+    bool active = go->activeSelf();
+    ApplyNodeFields(node, *go, ctx, into, active);
+    go->SetActive(active);
+    return go;
+}
+
+// Resolves every deferred reference against `base` (the root, or a scene's container).
+void ResolveRefs(LoadContext& ctx, GameObject& base, bool baseIsContainer) {
+    for (auto& p : ctx.pending()) {
+        GameObject* target = nullptr;
+        if (p.path.rfind(kPrefabScheme, 0) == 0) {
+            std::string name = p.path.substr(std::string(kPrefabScheme).size());
+            target = Prefabs::Get(name);
+            if (!target) {
+                throw PrefabError(ctx.file() + ": " + p.pointer + ": prefab '" + name +
+                                  "' could not be loaded");
+            }
+        } else if (p.path.empty() || p.path == ".") {
+            if (baseIsContainer) {
+                throw PrefabError(ctx.file() + ": " + p.pointer +
+                                  ": a scene reference needs a path starting with a root's name");
+            }
+            target = &base;
+        } else {
+            std::string path = p.path[0] == '/' ? p.path.substr(1) : p.path;
+            Transform* t = base.transform().Find(path);
+            if (!t) {
+                throw PrefabError(ctx.file() + ": " + p.pointer + ": no object at path '" +
+                                  p.path + "'");
+            }
+            target = &t->gameObject();
+        }
+        Object* picked = p.pick(*target);
+        if (!picked) {
+            throw PrefabError(ctx.file() + ": " + p.pointer + ": object '" + p.path +
+                              "' has no " + p.wanted);
+        }
+        p.ref->Rebind(picked);
+    }
+    ctx.pending().clear();
+}
+
+}  // namespace
+
+PrefabResult PrefabLoader::LoadJson(const json& doc, const std::string& fileName, Scene& into) {
+    LoadContext ctx(fileName);
+    GameObject* root = nullptr;
+    try {
+        root = BuildNode(doc, nullptr, ctx, into);
+        ResolveRefs(ctx, *root, false);
+    } catch (const PrefabError& e) {
+        if (GameObject* partial = ctx.root.get()) {
+            into.DestroyImmediate(partial);
+        }
+        Log::Error("prefab load failed: {}", e.what());
+        return PrefabResult{nullptr, e.what()};
+    }
+    return PrefabResult{root, {}};
+}
+
+PrefabResult PrefabLoader::LoadText(const std::string& text, const std::string& fileName,
+                                    Scene& into) {
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        std::string msg = fileName + ": /: not valid JSON";
+        Log::Error("prefab load failed: {}", msg);
+        return PrefabResult{nullptr, msg};
+    }
+    return LoadJson(doc, fileName, into);
+}
+
+PrefabResult PrefabLoader::LoadFile(const std::string& path, Scene& into) {
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        std::string msg = path + ": cannot be read";
+        Log::Error("prefab load failed: {}", msg);
+        return PrefabResult{nullptr, msg};
+    }
+    return LoadText(*text, path, into);
+}
+
+namespace Prefabs {
+
+GameObject* Get(const std::string& name) {
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) {
+        if (GameObject* go = it->second.get()) {
+            return go;
+        }
+        cache.erase(it);  // the engine that held it is gone
+    }
+    if (LoadingNow().count(name)) {
+        Log::Error("prefab '{}' contains itself", name);
+        return nullptr;
+    }
+    std::string path = Resources::Resolve(name, {".json"});
+    if (path.empty()) {
+        Log::Error("prefab '{}' not found under {}", name, Resources::AssetsDir());
+        return nullptr;
+    }
+    LoadingNow().insert(name);
+    PrefabResult r = PrefabLoader::LoadFile(path, Engine::Current().templates());
+    LoadingNow().erase(name);
+    if (!r) {
+        return nullptr;
+    }
+    cache[name] = Ref<GameObject>(r.root);
+    return r.root;
+}
+
+void ClearCache() { Cache().clear(); }
+
+}  // namespace Prefabs
+
+bool LoadSceneFile(const std::string& path, Scene& live, std::string* error) {
+    auto fail = [&](const std::string& msg) {
+        Log::Error("scene load failed: {}", msg);
+        if (error) {
+            *error = msg;
+        }
+        return false;
+    };
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        return fail(path + ": cannot be read");
+    }
+    json doc = json::parse(*text, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        return fail(path + ": /: not a JSON object");
+    }
+    Scene& store = Engine::Current().templates();
+    LoadContext ctx(path);
+    GameObject* container = store.CreateObject("scene:" + path);
+    try {
+        for (auto& [key, value] : doc.items()) {
+            Scope s(ctx, key);
+            if (key == "objects") {
+                if (!value.is_array()) {
+                    ctx.Fail("\"objects\" must be an array");
+                }
+                for (size_t i = 0; i < value.size(); ++i) {
+                    Scope si(ctx, std::to_string(i));
+                    BuildNode(value[i], &container->transform(), ctx, store);
+                }
+            } else {
+                ctx.Fail("unknown key '" + key + "'");
+            }
+        }
+        ResolveRefs(ctx, *container, true);
+    } catch (const PrefabError& e) {
+        store.DestroyImmediate(container);
+        return fail(e.what());
+    }
+    GameObject* copy = live.Instantiate(*container, nullptr);
+    store.DestroyImmediate(container);
+    std::vector<Transform*> roots(copy->transform().children().begin(),
+                                  copy->transform().children().end());
+    for (Transform* t : roots) {
+        t->SetParent(nullptr, true);
+    }
+    live.DestroyImmediate(copy);
+    return true;
+}
+
+}  // namespace eng

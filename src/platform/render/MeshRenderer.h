@@ -1,0 +1,38 @@
+#pragma once
+// MeshFilter holds the mesh of an object (the "mesh holder"); MeshRenderer
+// draws it with its materials (one per submesh; the first is used for the
+// whole mesh when there is one submesh). Both are plain data: the renderer
+// gathers every enabled MeshRenderer on an active object each frame and draws
+// same mesh + same material in one instanced call.
+
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace eng {
+
+class MeshFilter : public Component {
+    ENG_COMPONENT(MeshFilter)
+public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+class MeshRenderer : public Component {
+    ENG_COMPONENT(MeshRenderer)
+public:
+    std::vector<std::shared_ptr<Material>> materials;
+    bool castShadows = true;
+
+    Material* sharedMaterial() const { return materials.empty() ? nullptr : materials[0].get(); }
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    // This renderer's own copy of its first material, made on first call.
+    Material& material();
+
+private:
+    bool ownsFirstMaterial_ = false;
+};
+
+}  // namespace eng

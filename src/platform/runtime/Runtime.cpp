@@ -1,0 +1,163 @@
+#include "platform/runtime/Runtime.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "platform/backend/Backend.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/SystemRegistry.h"
+#include "platform/prefab/PrefabLoader.h"
+#include "platform/storage/Resources.h"
+
+namespace fs = std::filesystem;
+
+namespace eng {
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnSignal(int) { g_interrupted = true; }
+
+std::string PickScene(const RuntimeOptions& o, const std::string& assets) {
+    if (!o.scene.empty()) {
+        return o.scene;
+    }
+    for (const char* candidate : {"scene.json", "scenes/showcase.json"}) {
+        fs::path p = fs::path(assets) / candidate;
+        if (fs::exists(p)) {
+            return p.string();
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        return (fs::path(xdg) / "siegerun").string();
+    }
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return (fs::path(home) / ".local/share/siegerun").string();
+    }
+    return (fs::temp_directory_path() / "siegerun").string();
+}
+
+int RunGame(const RuntimeOptions& options) {
+    EngineConfig config;
+    config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    config.assetsDir = options.assetsDir;
+    config.screenWidth = options.width;
+    config.screenHeight = options.height;
+    std::error_code ec;
+    fs::create_directories(config.dataDir, ec);
+    if (ec) {
+        Log::Error("data folder {} cannot be created: {}", config.dataDir, ec.message());
+        return 1;
+    }
+    Log::Init(options.logLevel, (fs::path(config.dataDir) / "logs" / "siegerun.log").string());
+
+    if (options.seed) {
+        Random::Seed(*options.seed);
+        Random::SetFixedTimeSeed(*options.seed);
+    }
+
+    std::unique_ptr<Backend> backend;
+    if (!options.headless) {
+        backend = MakeSdlBackend();
+        if (!backend) {
+            Log::Warn("no window backend available here (no display?); running headless");
+        }
+    }
+    if (!backend) {
+        backend = MakeHeadlessBackend();
+    }
+
+    Engine engine(config);
+    engine.settings().LoadFile((fs::path(config.dataDir) / "settings.json").string());
+    for (const auto& s : options.settings) {
+        engine.settings().ApplyOverride(s);
+    }
+    engine.SetSafeAreaInsets(options.safeAreaTop, 0.0f);
+
+    BackendOptions bo;
+    bo.width = options.width;
+    bo.height = options.height;
+    if (!backend->Start(engine, bo)) {
+        if (backend->headless()) {
+            Log::Error("the headless backend failed to start");
+            return 1;
+        }
+        Log::Warn("the window backend failed to start; running headless");
+        backend = MakeHeadlessBackend();
+        backend->Start(engine, bo);
+    }
+    InstallRegisteredSystems(engine, SystemFlags{backend->headless()});
+    Log::Info("siegerun {} ({} backend), data in {}", SIEGERUN_VERSION, backend->name(),
+              config.dataDir);
+
+    std::string scene = PickScene(options, engine.assetsDir());
+    if (scene.empty()) {
+        Log::Warn("no scene to load (assets/scene.json missing); running an empty world");
+    } else {
+        std::string error;
+        if (!LoadSceneFile(scene, engine.scene(), &error)) {
+            Log::Error("the scene could not be loaded; running an empty world");
+        }
+    }
+
+    g_interrupted = false;
+    auto previousInt = std::signal(SIGINT, OnSignal);
+    auto previousTerm = std::signal(SIGTERM, OnSignal);
+
+    using clock = std::chrono::steady_clock;
+    const auto frameBudget = std::chrono::microseconds(16667);
+    auto last = clock::now();
+    int frame = 0;
+    while (!g_interrupted && !engine.quitRequested()) {
+        if (options.frames >= 0 && frame >= options.frames) {
+            break;
+        }
+        if (!backend->PumpEvents(engine)) {
+            break;
+        }
+        float dt = 1.0f / 60.0f;
+        if (backend->realtime()) {
+            auto now = clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+        }
+        engine.Step(dt);
+        backend->Present(engine);
+        ++frame;
+        if (options.frames < 0 && !backend->realtime()) {
+            // An endless headless run keeps to real time instead of spinning a core.
+            std::this_thread::sleep_until(last + frameBudget);
+            last = clock::now();
+        }
+    }
+    if (g_interrupted) {
+        Log::Info("interrupted; shutting down");
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+
+    int code = 0;
+    if (!options.screenshot.empty()) {
+        if (backend->SaveScreenshot(engine, options.screenshot)) {
+            Log::Info("screenshot written to {}", options.screenshot);
+        } else {
+            Log::Error("no screenshot could be taken with the {} backend", backend->name());
+            code = 1;
+        }
+    }
+    Log::Info("ran {} frames", frame);
+    return code;
+}
+
+}  // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// The app around the engine: picks a backend, opens the data folder, settings,
+// log file and preference store, installs the platform systems, loads the
+// scene and runs frames until the frame limit, a quit request or Ctrl-C.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace eng {
+
+struct RuntimeOptions {
+    bool headless = false;
+    std::string dataDir;  // empty: $XDG_DATA_HOME/siegerun (or ~/.local/share/siegerun)
+    std::string assetsDir;
+    int frames = -1;  // -1: until quit
+    int width = 540;
+    int height = 960;
+    std::optional<uint64_t> seed;
+    Log::Level logLevel = Log::Level::Info;
+    std::string scene;       // empty: the game scene, else the showcase
+    std::string screenshot;  // written after the last frame
+    float safeAreaTop = 0.0f;
+    std::vector<std::string> settings;  // key=value overrides
+};
+
+std::string DefaultDataDir();
+// Runs the game; returns the process exit code.
+int RunGame(const RuntimeOptions& options);
+
+}  // namespace eng

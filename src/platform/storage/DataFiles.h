@@ -1,0 +1,38 @@
+#pragma once
+// Whole-file read, write, exists and delete inside the app's data folder.
+// Names are relative to the folder ("cache/ab12.png"); absolute names and ".."
+// are refused, so outside input cannot reach other files. Writes go to a
+// temporary file renamed into place, so a crash never leaves half a file.
+// Thread-safe (each call touches one file).
+
+#include <optional>
+#include <string>
+
+namespace eng {
+
+class DataFiles {
+public:
+    explicit DataFiles(std::string root) : root_(std::move(root)) {}
+
+    bool Write(const std::string& name, const std::string& bytes) const;
+    std::optional<std::string> Read(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+    bool Delete(const std::string& name) const;
+    // Full path of `name`, or empty when the name is refused.
+    std::string PathOf(const std::string& name) const;
+    const std::string& root() const { return root_; }
+
+    // The current engine's data folder.
+    static DataFiles Current();
+
+private:
+    std::string root_;
+};
+
+// True for a relative path with no "..", no empty root and no NUL.
+bool IsSafeRelativePath(const std::string& name);
+// Whole-file helpers for any path (asset reading, tests).
+std::optional<std::string> ReadWholeFile(const std::string& path);
+bool WriteWholeFileAtomic(const std::string& path, const std::string& bytes);
+
+}  // namespace eng

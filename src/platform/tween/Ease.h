@@ -1,0 +1,32 @@
+#pragma once
+// Easing curves: linear plus the Penner set. Every curve maps 0 to 0 and 1 to 1;
+// Back and Elastic overshoot in between.
+
+#include <string_view>
+
+namespace eng {
+
+enum class Ease {
+    Linear,
+    InSine, OutSine, InOutSine,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InQuint, OutQuint, InOutQuint,
+    InExpo, OutExpo, InOutExpo,
+    InCirc, OutCirc, InOutCirc,
+    InElastic, OutElastic, InOutElastic,
+    InBack, OutBack, InOutBack,
+    InBounce, OutBounce, InOutBounce,
+};
+
+inline constexpr Ease kDefaultEase = Ease::OutQuad;
+inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
+
+// t in [0, 1]; values outside are clamped.
+float EaseValue(Ease ease, float t);
+// "Linear", "OutQuad", "InOutCubic"... as written above; false when unknown.
+bool ParseEase(std::string_view name, Ease& out);
+const char* EaseName(Ease ease);
+
+}  // namespace eng

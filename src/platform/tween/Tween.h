@@ -1,0 +1,81 @@
+#pragma once
+// Tweens: a value animated toward a target over a duration.
+//
+// A Tween is a handle to a running tween held by the engine's TweenManager;
+// copying it copies the handle. Setters chain and are meant to be called right
+// after creation:
+//
+//   eng::DOMove(transform(), target, 0.5f).SetEase(eng::Ease::OutBack).OnComplete([this] { Next(); });
+//
+// Timing contract:
+//   - A tween advances from the frame after the one it was created in, in scaled
+//     time unless SetUpdate(true) (unscaled).
+//   - The start value (and a relative end value) is read when the motion begins,
+//     after the delay; OnStart fires then, once.
+//   - OnStepComplete fires at the end of every loop, OnComplete at the end of the
+//     last one, and OnKill on every end: completion, Kill() or Complete().
+//   - A tween whose target was destroyed ends silently, with no callbacks.
+//   - loops = -1 repeats forever; Yoyo plays every second loop backwards;
+//     Incremental moves the start by the change at every loop.
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/tween/Ease.h"
+
+namespace eng {
+
+class Object;
+class TweenManager;
+
+enum class LoopType { Restart, Yoyo, Incremental };
+enum class RotateMode { Fast, FastBeyond360, WorldAxisAdd, LocalAxisAdd };
+
+namespace detail {
+struct TweenCore;
+}
+
+class Tween {
+public:
+    Tween() = default;
+
+    Tween& SetEase(Ease ease);
+    Tween& SetDelay(float seconds);
+    Tween& SetLoops(int loops, LoopType type = LoopType::Restart);
+    Tween& SetRelative(bool relative = true);
+    // true: advance in unscaled time (keeps going while the game is paused).
+    Tween& SetUpdate(bool independentOfTimeScale);
+    // The object that Kill(target) finds this tween by; liveness is checked on it.
+    Tween& SetTarget(const Object* target);
+    Tween& SetId(int id);
+
+    Tween& OnStart(std::function<void()> f);
+    Tween& OnUpdate(std::function<void()> f);
+    Tween& OnStepComplete(std::function<void()> f);
+    Tween& OnComplete(std::function<void()> f);
+    Tween& OnKill(std::function<void()> f);
+
+    // Ends the tween; with complete=true it first jumps to its end (and OnComplete fires).
+    void Kill(bool complete = false);
+    void Complete() { Kill(true); }
+    void Pause();
+    void Play();
+
+    bool IsActive() const;
+    bool IsPlaying() const;
+    float Duration() const;
+    // Time into the current loop, in seconds.
+    float Elapsed() const;
+    int CompletedLoops() const;
+    uint64_t id() const { return id_; }
+
+private:
+    friend class TweenManager;
+    Tween(TweenManager* manager, uint64_t id) : manager_(manager), id_(id) {}
+    detail::TweenCore* core() const;
+
+    TweenManager* manager_ = nullptr;
+    uint64_t id_ = 0;
+};
+
+}  // namespace eng
