@@ -416,16 +416,18 @@ void Scene::TearDown(GameObject& root) {
     if (Transform* t = root.transform_; t) {
         t->Unlink();
     }
-    // Free children before parents so no Transform outlives its parent links.
+    // Cut every link inside the subtree first, then free it.
+    for (auto& ref : subtree) {
+        if (GameObject* go = ref.get()) {
+            go->transform().children_.clear();
+            go->transform().parent_ = nullptr;
+        }
+    }
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* go = it->get();
         if (!go) {
             continue;
         }
-        for (Transform* c : go->transform().children_) {
-            c->parent_ = nullptr;
-        }
-        go->transform().children_.clear();
         auto& owned = objects_[go->sceneIndex_];
         if (owned.get() == go) {
             owned.reset();
