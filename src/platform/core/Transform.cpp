@@ -49,8 +49,12 @@ void Transform::SetLocalPositionAndRotation(const Vec3& p, const Quat& q) {
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
+        // T * R * S without the general matrix products.
+        Mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = Vec4(localPosition_, 1.0f);
         if (parent_) {
             world_ = parent_->localToWorldMatrix() * local;
             worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
@@ -65,9 +69,14 @@ const Mat4& Transform::localToWorldMatrix() const {
 
 Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return parent_ ? Vec3(localToWorldMatrix()[3]) : localPosition_;
+}
 
 Quat Transform::rotation() const {
+    if (!parent_) {
+        return localRotation_;
+    }
     localToWorldMatrix();
     return worldRotation_;
 }
@@ -200,7 +209,13 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::Unlink() {
     auto& list = parent_ ? parent_->children_ : gameObject().scene().mutableRoots();
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    // From the back: teardown and pools remove recent objects most.
+    for (size_t i = list.size(); i-- > 0;) {
+        if (list[i] == this) {
+            list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
     parent_ = nullptr;
 }
 

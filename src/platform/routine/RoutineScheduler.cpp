@@ -40,6 +40,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     entry->root = routine.release();
     entry->leaf = entry->root;
     RoutineEntry& e = *entry;
+    ++owner.engineState().routines;
     entries_.push_back(std::move(entry));
     RoutineHandle handle{e.id};
     // Like any routine start, the first step runs at once, up to its first wait.
@@ -71,6 +72,9 @@ void RoutineScheduler::Finish(RoutineEntry& e) {
         return;
     }
     e.dead = true;
+    if (Component* owner = e.ownerRef.get(); owner && owner->engineState().routines > 0) {
+        --owner->engineState().routines;
+    }
     if (e.root) {
         Routine::Handle root = e.root;
         e.root = {};
@@ -96,6 +100,9 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
+    if (owner && owner->engineState().routines == 0) {
+        return;
+    }
     for (size_t i = 0; i < entries_.size(); ++i) {
         auto& e = entries_[i];
         if (e && e->owner == owner && !e->dead) {
@@ -133,8 +140,8 @@ bool RoutineScheduler::Ready(RoutineEntry& e) const {
     }
     switch (e.wait) {
         case WaitKind::Frame: return true;
-        case WaitKind::Scaled: return scaledTime_ + 1e-9 >= e.wake;
-        case WaitKind::Real: return realTime_ + 1e-9 >= e.wake;
+        case WaitKind::Scaled: return scaledTime_ + 1e-5 >= e.wake;
+        case WaitKind::Real: return realTime_ + 1e-5 >= e.wake;
         case WaitKind::Until: return e.condition && e.condition();
         case WaitKind::Other: return !IsRunning(RoutineHandle{e.waitFor});
         case WaitKind::EndOfFrame:

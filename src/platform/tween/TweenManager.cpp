@@ -156,11 +156,14 @@ int TweenManager::Kill(const Object* target, bool complete) {
             ids.push_back(t->id);
         }
     }
+    ++updating_;  // one compaction after the whole batch
     for (uint64_t id : ids) {
         if (TweenCore* t = Find(id)) {
             End(*t, complete);
         }
     }
+    --updating_;
+    Compact();
     return static_cast<int>(ids.size());
 }
 
@@ -171,11 +174,14 @@ int TweenManager::KillById(int userId, bool complete) {
             ids.push_back(t->id);
         }
     }
+    ++updating_;  // one compaction after the whole batch
     for (uint64_t id : ids) {
         if (TweenCore* t = Find(id)) {
             End(*t, complete);
         }
     }
+    --updating_;
+    Compact();
     return static_cast<int>(ids.size());
 }
 
@@ -186,11 +192,14 @@ void TweenManager::KillAll(bool complete) {
             ids.push_back(t->id);
         }
     }
+    ++updating_;  // one compaction after the whole batch
     for (uint64_t id : ids) {
         if (TweenCore* t = Find(id)) {
             End(*t, complete);
         }
     }
+    --updating_;
+    Compact();
 }
 
 bool TweenManager::IsTweening(const Object* target) const {

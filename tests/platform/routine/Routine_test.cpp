@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+using namespace eng;
+
+namespace {
+
+// Records the frame and scaled time at each step of its routines.
+class Stepper : public Component {
+    ENG_COMPONENT(Stepper)
+public:
+    std::vector<std::string> steps;
+
+    Routine WaitSeconds(float s) {
+        steps.push_back("begin");
+        co_await Seconds(s);
+        steps.push_back("after@" + std::to_string(Engine::Current().frameCount()));
+    }
+    Routine WaitReal(float s) {
+        co_await RealSeconds(s);
+        steps.push_back("real@" + std::to_string(Engine::Current().frameCount()));
+    }
+    Routine Frames() {
+        for (int i = 0; i < 3; ++i) {
+            co_await NextFrame();
+            steps.push_back("frame@" + std::to_string(Engine::Current().frameCount()));
+        }
+    }
+    Routine Inner() {
+        steps.push_back("inner-begin");
+        co_await NextFrame();
+        steps.push_back("inner-end");
+    }
+    Routine Outer() {
+        steps.push_back("outer-begin");
+        co_await Inner();
+        steps.push_back("outer-end");
+    }
+    Routine Forever() {
+        for (;;) {
+            co_await NextFrame();
+            steps.push_back("tick");
+        }
+    }
+    Routine EndOfFrameStep() {
+        co_await EndOfFrame();
+        steps.push_back("eof@" + std::to_string(Engine::Current().frameCount()));
+    }
+    Routine Until(bool* flag) {
+        co_await WaitUntil([flag] { return *flag; });
+        steps.push_back("until");
+    }
+    Routine StopsItself(RoutineHandle* self) {
+        co_await NextFrame();
+        StopRoutine(*self);
+        steps.push_back("stopped-self");
+        co_await NextFrame();
+        steps.push_back("never");
+    }
+};
+
+class Routines : public ::testing::Test {
+protected:
+    Engine engine;
+    Stepper* s = nullptr;
+    void SetUp() override { s = GameObject::Create("S")->AddComponent<Stepper>(); }
+};
+
+TEST_F(Routines, FirstStepRunsAtOnceAndSecondsFollowScaledTime) {
+    s->StartRoutine(s->WaitSeconds(0.5f));
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"begin"}));
+    engine.SetTimeScale(0.5f);
+    engine.Run(59, 1.0f / 60.0f);  // 59 real frames = 0.49 s scaled
+    EXPECT_EQ(s->steps.size(), 1u);
+    engine.Run(2, 1.0f / 60.0f);
+    ASSERT_EQ(s->steps.size(), 2u);
+    EXPECT_EQ(s->steps[1], "after@60");
+}
+
+TEST_F(Routines, RealSecondsIgnoreTimeScaleZero) {
+    engine.SetTimeScale(0.0f);
+    s->StartRoutine(s->WaitReal(0.1f));
+    engine.Run(5, 0.02f);
+    ASSERT_EQ(s->steps.size(), 1u);
+    EXPECT_EQ(s->steps[0], "real@5");
+}
+
+TEST_F(Routines, NextFrameResumesOncePerFrame) {
+    engine.Step(0.016f);
+    s->StartRoutine(s->Frames());
+    engine.Run(5, 0.016f);
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"frame@2", "frame@3", "frame@4"}));
+}
+
+TEST_F(Routines, AwaitingARoutineRunsItToItsEnd) {
+    s->StartRoutine(s->Outer());
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"outer-begin", "inner-begin"}));
+    engine.Step(0.016f);
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+TEST_F(Routines, DisablingOrDestroyingTheOwnerEndsItsRoutines) {
+    s->StartRoutine(s->Forever());
+    engine.Step(0.016f);
+    EXPECT_EQ(s->steps.size(), 1u);
+    s->SetEnabled(false);
+    s->SetEnabled(true);
+    engine.Run(3, 0.016f);
+    EXPECT_EQ(s->steps.size(), 1u) << "a disabled owner's routine does not come back";
+    s->StartRoutine(s->Forever());
+    s->gameObject().SetActive(false);
+    engine.Step(0.016f);
+    EXPECT_EQ(engine.routines().count(), 0u);
+    s->gameObject().SetActive(true);
+    s->StartRoutine(s->Forever());
+    Destroy(&s->gameObject());
+    engine.Run(2, 0.016f);
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+TEST_F(Routines, StopOneLeavesTheOthers) {
+    RoutineHandle a = s->StartRoutine(s->Forever());
+    s->StartRoutine(s->Forever());
+    s->StopRoutine(a);
+    engine.Step(0.016f);
+    EXPECT_EQ(s->steps.size(), 1u);
+    EXPECT_FALSE(engine.routines().IsRunning(a));
+    s->StopAllRoutines();
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+TEST_F(Routines, ARoutineCanStopItselfMidStep) {
+    RoutineHandle h;
+    h = s->StartRoutine(s->StopsItself(&h));
+    engine.Run(3, 0.016f);
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"stopped-self"}));
+}
+
+TEST_F(Routines, EndOfFrameAndWaitUntil) {
+    bool flag = false;
+    s->StartRoutine(s->EndOfFrameStep());
+    s->StartRoutine(s->Until(&flag));
+    engine.Step(0.016f);
+    EXPECT_EQ(s->steps, (std::vector<std::string>{"eof@1"}));
+    engine.Step(0.016f);
+    flag = true;
+    engine.Step(0.016f);
+    EXPECT_EQ(s->steps.back(), "until");
+}
+
+TEST_F(Routines, StartOnInactiveComponentIsRefused) {
+    s->gameObject().SetActive(false);
+    RoutineHandle h = s->StartRoutine(s->Forever());
+    EXPECT_EQ(h.id, 0u);
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+}  // namespace
