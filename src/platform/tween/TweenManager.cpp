@@ -146,60 +146,37 @@ void TweenManager::Advance(TweenCore& t, float dt) {
     }
 }
 
+int TweenManager::KillWhere(const std::function<bool(const TweenCore&)>& match, bool complete) {
+    std::vector<uint64_t> ids;
+    for (auto& t : tweens_) {
+        if (!t->killed && match(*t)) {
+            ids.push_back(t->id);
+        }
+    }
+    ++updating_;  // one compaction after the whole batch
+    for (uint64_t id : ids) {
+        if (TweenCore* t = Find(id)) {
+            End(*t, complete);
+        }
+    }
+    --updating_;
+    Compact();
+    return static_cast<int>(ids.size());
+}
+
 int TweenManager::Kill(const Object* target, bool complete) {
     if (!target) {
         return 0;
     }
-    std::vector<uint64_t> ids;
-    for (auto& t : tweens_) {
-        if (!t->killed && t->targetKey == target) {
-            ids.push_back(t->id);
-        }
-    }
-    ++updating_;  // one compaction after the whole batch
-    for (uint64_t id : ids) {
-        if (TweenCore* t = Find(id)) {
-            End(*t, complete);
-        }
-    }
-    --updating_;
-    Compact();
-    return static_cast<int>(ids.size());
+    return KillWhere([target](const TweenCore& t) { return t.targetKey == target; }, complete);
 }
 
 int TweenManager::KillById(int userId, bool complete) {
-    std::vector<uint64_t> ids;
-    for (auto& t : tweens_) {
-        if (!t->killed && t->userId == userId) {
-            ids.push_back(t->id);
-        }
-    }
-    ++updating_;  // one compaction after the whole batch
-    for (uint64_t id : ids) {
-        if (TweenCore* t = Find(id)) {
-            End(*t, complete);
-        }
-    }
-    --updating_;
-    Compact();
-    return static_cast<int>(ids.size());
+    return KillWhere([userId](const TweenCore& t) { return t.userId == userId; }, complete);
 }
 
 void TweenManager::KillAll(bool complete) {
-    std::vector<uint64_t> ids;
-    for (auto& t : tweens_) {
-        if (!t->killed) {
-            ids.push_back(t->id);
-        }
-    }
-    ++updating_;  // one compaction after the whole batch
-    for (uint64_t id : ids) {
-        if (TweenCore* t = Find(id)) {
-            End(*t, complete);
-        }
-    }
-    --updating_;
-    Compact();
+    KillWhere([](const TweenCore&) { return true; }, complete);
 }
 
 bool TweenManager::IsTweening(const Object* target) const {

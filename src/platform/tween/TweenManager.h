@@ -2,6 +2,7 @@
 // Holds and advances every tween. The Engine owns one and calls Update once a
 // frame, after the routines and before LateUpdate. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -37,6 +38,7 @@ public:
 
 private:
     void Advance(detail::TweenCore& t, float dt);
+    int KillWhere(const std::function<bool(const detail::TweenCore&)>& match, bool complete);
     void Compact();
 
     std::vector<std::unique_ptr<detail::TweenCore>> tweens_;
