@@ -1,10 +1,8 @@
 #pragma once
-// Sound clips and the log of what the players were asked to play. A clip is
-// named like the game names it ("PistolSound1", "Star Collect") and lives in
-// assets/sounds/<name>.wav or .ogg. Main thread only.
+// Sound clips and the records of what the players were asked to play. A clip
+// is named like the game names it ("PistolSound1", "Star Collect") and lives
+// in assets/sounds/<name>.wav or .ogg. Main thread only.
 
-#include <cstddef>
-#include <deque>
 #include <string>
 
 namespace eng {
@@ -30,22 +28,12 @@ struct PlayRecord {
     bool clipFound = false;  // false: the clip is missing or broken, nothing played
 };
 
-// The most recent requests, oldest first; old ones fall off past `limit`.
-class PlayLog {
-  public:
-    explicit PlayLog(size_t limit = 4096) : limit_(limit) {}
-    void Add(PlayRecord record) {
-        if (entries_.size() >= limit_) {
-            entries_.pop_front();
-        }
-        entries_.push_back(std::move(record));
+// 0..1; NaN counts as 0.
+inline float ClampVolume(float volume) {
+    if (!(volume >= 0.0f)) {
+        return 0.0f;
     }
-    const std::deque<PlayRecord>& entries() const { return entries_; }
-    void Clear() { entries_.clear(); }
-
-  private:
-    size_t limit_;
-    std::deque<PlayRecord> entries_;
-};
+    return volume > 1.0f ? 1.0f : volume;
+}
 
 }  // namespace eng

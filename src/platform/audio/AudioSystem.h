@@ -16,6 +16,7 @@
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/EffectsPlayer.h"
 #include "platform/audio/MusicPlayer.h"
+#include "platform/audio/PlayLog.h"
 #include "platform/core/Engine.h"
 
 namespace eng {

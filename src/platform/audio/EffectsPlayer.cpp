@@ -1,19 +1,11 @@
 #include "platform/audio/EffectsPlayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/MixerDevice.h"
 
 namespace eng {
-
-float ClampVolume(float volume) {
-    if (std::isnan(volume)) {
-        return 0.0f;
-    }
-    return std::clamp(volume, 0.0f, 1.0f);
-}
 
 EffectsPlayer::EffectsPlayer(AudioClips& clips, MixerDevice* device, PlayLog& log,
                              std::function<double()> clock, int channels)

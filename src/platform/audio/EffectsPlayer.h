@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/PlayLog.h"
 
 namespace eng {
 
@@ -58,8 +59,5 @@ class EffectsPlayer {
     bool paused_ = false;
     double pausedAt_ = 0.0;
 };
-
-// 0..1; NaN counts as 0.
-float ClampVolume(float volume);
 
 }  // namespace eng

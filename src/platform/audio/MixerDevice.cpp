@@ -84,7 +84,16 @@ int MixerDevice::PlayEffect(int handle, float volume) {
     if (handle < 0 || handle >= static_cast<int>(effects_.size())) {
         return -1;
     }
-    int channel = Mix_PlayChannel(-1, static_cast<Mix_Chunk*>(effects_[handle]), 0);
+    auto* chunk = static_cast<Mix_Chunk*>(effects_[handle]);
+    int channel = Mix_PlayChannel(-1, chunk, 0);
+    if (channel < 0) {
+        // Every channel still busy (a tail outlived its estimate): the oldest makes room.
+        int oldest = Mix_GroupOldest(-1);
+        if (oldest >= 0) {
+            Mix_HaltChannel(oldest);
+            channel = Mix_PlayChannel(oldest, chunk, 0);
+        }
+    }
     if (channel >= 0) {
         Mix_Volume(channel, ToMixVolume(volume));
     }

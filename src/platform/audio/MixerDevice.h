@@ -23,7 +23,7 @@ class MixerDevice {
     int LoadEffect(const std::string& path, double& length, std::string& error);
     int LoadMusic(const std::string& path, double& length, std::string& error);
 
-    // Effects: returns the channel, or -1 when none is free.
+    // Effects: returns the channel; with every channel busy the oldest one is cut. -1 on failure.
     int PlayEffect(int handle, float volume);
     void SetChannelVolume(int channel, float volume);
     void HaltChannel(int channel);

@@ -1,7 +1,6 @@
 #include "platform/audio/MusicPlayer.h"
 
 #include "platform/audio/AudioClips.h"
-#include "platform/audio/EffectsPlayer.h"
 #include "platform/audio/MixerDevice.h"
 #include "platform/core/Log.h"
 

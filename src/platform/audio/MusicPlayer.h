@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/PlayLog.h"
 
 namespace eng {
 

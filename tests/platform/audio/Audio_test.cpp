@@ -284,4 +284,14 @@ TEST(AudioDevice, PlaysThroughTheMixerOrFallsBackToRecording) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
+TEST(AudioPlayLog, KeepsOnlyTheLatestRequests) {
+    PlayLog log(3);
+    for (const char* clip : {"a", "b", "c", "d", "e"}) {
+        log.Add(PlayRecord{clip});
+    }
+    ASSERT_EQ(log.entries().size(), 3u);
+    EXPECT_EQ(log.entries().front().clip, "c");
+    EXPECT_EQ(log.entries().back().clip, "e");
+}
+
 }  // namespace
