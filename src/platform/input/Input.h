@@ -8,7 +8,8 @@
 // virtual finger's position; Left/Right move that virtual finger sideways at a
 // steady rate (kKeyboardFingerSpeed of the screen width per second, unscaled
 // time), clamped to the screen. The virtual finger starts at the screen centre.
-// A real pointer that is held takes precedence over the keyboard finger.
+// Whichever finger (pointer or keyboard) starts a hold keeps it until it lifts;
+// the other then takes over with its own Down frame if it is still held.
 //
 // Multi-touch is off: only the first pointer that goes down is followed until
 // it goes up; other pointers are ignored. A press and a release that both
