@@ -6,7 +6,17 @@
 //
 // Keyboard play on a laptop: holding Space or Up counts as a held finger at the
 // virtual finger's position; Left/Right move that virtual finger sideways at a
-// steady rate (kKeyboardFingerSpeed of the screen width per second).
+// steady rate (kKeyboardFingerSpeed of the screen width per second, unscaled
+// time), clamped to the screen. The virtual finger starts at the screen centre.
+// Whichever finger (pointer or keyboard) starts a hold keeps it until it lifts;
+// the other then takes over with its own Down frame if it is still held.
+//
+// Multi-touch is off: only the first pointer that goes down is followed until
+// it goes up; other pointers are ignored. A press and a release that both
+// arrive between two frames still give one frame with Down then one with Up.
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
@@ -34,15 +44,20 @@ inline constexpr float kKeyboardFingerSpeed = 0.6f;
 // The engine system behind Input. Events received between frames become the
 // next frame's state in BeginFrame.
 class InputSystem : public EngineSystem {
-public:
+  public:
     // Pixel coordinates with the origin at the top left (as windows report them).
-    void PointerDown(Vec2 topLeftPixels);
-    void PointerMove(Vec2 topLeftPixels);
-    void PointerUp(Vec2 topLeftPixels);
+    // `pointerId` tells touches apart (the mouse is 0); only the first pointer
+    // down is followed. Key repeats (a KeyDown for a held key) are ignored.
+    void PointerDown(Vec2 topLeftPixels, int64_t pointerId = 0);
+    void PointerMove(Vec2 topLeftPixels, int64_t pointerId = 0);
+    void PointerUp(Vec2 topLeftPixels, int64_t pointerId = 0);
     void KeyDown(Key key);
     void KeyUp(Key key);
     // Set by the UI each frame for the pointer's current position.
     void SetPointerOverUI(bool over) { overUI_ = over; }
+    // Set by the backend when the device has a touch screen.
+    void SetTouchSupported(bool supported) { touchSupported_ = supported; }
+    bool touchSupported() const { return touchSupported_; }
 
     void BeginFrame() override;
     int order() const override { return -100; }
@@ -54,19 +69,37 @@ public:
     bool overUI() const { return overUI_; }
     bool key(Key k) const;
     bool keyDown(Key k) const;
+    // The keyboard finger's position (bottom-left origin), also while it is not held.
+    Vec2 virtualFinger() const { return virtualFinger_; }
+    // True while the frame's finger is the keyboard's rather than the pointer.
+    bool keyboardFinger() const { return keyboardFinger_; }
 
+    // The current engine's input system; nullptr when it has none.
     static InputSystem* Current();
 
-private:
+  private:
     static constexpr int kKeys = static_cast<int>(Key::Other) + 1;
+    // Edges queued beyond this cancel in pairs, so a flood of taps cannot grow it.
+    static constexpr size_t kMaxPendingEdges = 8;
+    struct Edge {
+        bool press;
+        Vec2 position;  // top-left origin
+    };
+    static int Index(Key k) { return static_cast<int>(k); }
+    Vec2 ToBottomLeft(Vec2 topLeft) const;
+    void QueueEdge(bool press, Vec2 topLeftPixels);
+    void UpdateVirtualFinger(float width, float height);
+
     // raw event state, between frames
-    bool rawHeld_ = false;
-    bool rawPressed_ = false;   // a press happened since the last frame
-    bool rawReleased_ = false;  // a release happened since the last frame
-    Vec2 rawPosition_{0.0f};    // top-left origin
+    bool rawHeld_ = false;       // the followed pointer is down (after every queued edge)
+    int64_t rawPointer_ = 0;     // which pointer is followed while rawHeld_
+    std::vector<Edge> pending_;  // edges not yet shown, one per frame, oldest first
+    Vec2 rawPosition_{0.0f};     // top-left origin
     bool rawKeys_[kKeys] = {};
     bool rawKeyPressed_[kKeys] = {};
     // frame state
+    enum class Source { None, Pointer, Keyboard };
+    Source source_ = Source::None;  // which finger holds; the first one keeps it until released
     bool down_ = false, up_ = false, held_ = false;
     bool keyboardFinger_ = false;
     Vec2 position_{0.0f};  // bottom-left origin
@@ -74,6 +107,8 @@ private:
     bool overUI_ = false;
     bool keys_[kKeys] = {};
     bool keyDown_[kKeys] = {};
+    bool pointerHeld_ = false;  // the real pointer's part of held_
+    bool touchSupported_ = false;
 };
 
 }  // namespace eng
