@@ -99,7 +99,11 @@ eng::Routine ApiManager::Send(std::shared_ptr<Pending> pending) {
         }
     }
     if (!pending->done) {
-        co_await eng::WaitUntil([pending] { return pending->done; });
+        // A raw pointer: the frame keeps `pending` alive, and a shared_ptr copied
+        // into the awaited temporary is not destroyed reliably by this compiler.
+        Pending* p = pending.get();
+        eng::WaitUntil wait([p] { return p->done; });
+        co_await wait;
     }
     if (pending->id != lastId_) {
         // A later request replaced the completion; this answer belongs to nobody.
