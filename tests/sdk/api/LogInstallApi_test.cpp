@@ -39,13 +39,13 @@ class InstallReportTest : public sdktest::SdkTest {
         PrefsUtil::Instance().setString("mem_countryId", "vn");
     }
     // The scene's service objects with a known advertising identifier.
-    void StartServices(const std::string& adsId = "4f6b2c1e-aaaa") {
+    void StartServices(const std::string& adsId = "4f6b2c1e-aaaa", int frames = 2) {
         PrefsUtil::Instance().setString("key_ads_identify", adsId);
         eng::GameObject* go = eng::GameObject::Create("Services");
         go->AddComponent<MainThreadDispatcher>();
         go->AddComponent<Myapi::ApiManager>();
         go->AddComponent<GameHelper>();
-        Frames(2);
+        Frames(frames);
     }
     // Answers the last request and lets the answer arrive.
     void AnswerLast(int status, const std::string& body, const std::string& error = "") {
@@ -162,7 +162,7 @@ TEST_F(InstallReportTest, HostWithoutSchemeGetsHttps) {
 
 TEST_F(InstallReportTest, ReportWaitsForTheAdvertisingIdentifier) {
     device->adsId = "9a8b7c6d-1111";
-    StartServices("");
+    StartServices("", 1);  // plugin answers wait for the next frame's drain
     EXPECT_EQ(device->adsRequests, 1);
     EXPECT_TRUE(http->requests.empty()) << "no identifier yet";
     device->Join();
