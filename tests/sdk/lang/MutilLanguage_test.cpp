@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/storage/DataFiles.h"
+#include "sdk/PrefsUtil.h"
+#include "sdk/SdkFakes.h"
+#include "sdk/device/GameHelper.h"
+#include "sdk/lang/MutilLanguage.h"
+#include "sdk/lang/TextMutil.h"
+
+using namespace tolvo::sdk;
+using sdktest::LogCapture;
+
+namespace {
+
+TEST(StateCapTextTest, CasingRules) {
+    struct Case {
+        const char* in;
+        StateCapText cap;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"hELLO wORLD", StateCapText::FirstCapOnly, "Hello world"},
+        {"hELLO wORLD", StateCapText::FirstCap, "HELLO wORLD"},
+        {"hELLO wORLD", StateCapText::AllCap, "HELLO WORLD"},
+        {"hELLO wORLD", StateCapText::AllLow, "hello world"},
+        {"hELLO wORLD", StateCapText::None, "hELLO wORLD"},
+        {"a", StateCapText::FirstCap, "A"},
+        {"a", StateCapText::FirstCapOnly, "A"},
+        {"", StateCapText::FirstCap, ""},
+        {"", StateCapText::FirstCapOnly, ""},
+        {"关卡", StateCapText::FirstCap, "关卡"},
+        {"关卡", StateCapText::AllCap, "关卡"},
+        {"écran", StateCapText::FirstCap, "Écran"},
+        {"ÉTÉ", StateCapText::FirstCapOnly, "Été"},
+        {"đường", StateCapText::FirstCap, "Đường"},
+        {"ĐƯỜNG", StateCapText::AllLow, "đường"},
+        {"màn chơi", StateCapText::AllCap, "MÀN CHƠI"},
+        {"nivel", StateCapText::FirstCap, "Nivel"},
+        {"привет", StateCapText::FirstCap, "Привет"},
+        {"\xff\xfe", StateCapText::AllCap, "\xff\xfe"},  // broken UTF-8 passes unchanged
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ApplyCap(c.in, c.cap), c.out) << c.in << " / " << static_cast<int>(c.cap);
+    }
+}
+
+class LanguageTest : public sdktest::SdkTest {
+  protected:
+    std::filesystem::path assets;
+    std::vector<std::pair<eng::GameObject*, std::string>> written;
+
+    LanguageTest() {
+        assets = dataDir / "assets";
+        std::filesystem::create_directories(assets / "Langs");
+        Put("default", R"({"_level":"Level","_play":"Tap to play","_win":"Victory"})");
+        StartEngine(assets.string());
+        SdkHooks::setLabelText = [this](eng::GameObject& go, const std::string& text) {
+            written.emplace_back(&go, text);
+        };
+    }
+    void Put(const std::string& code, const std::string& text) {
+        std::ofstream(assets / "Langs" / (code + ".json")) << text;
+    }
+    // Loads the table the way start-up does: GameHelper with a stored country code.
+    void StartWithCountry(const std::string& country) {
+        PrefsUtil::Instance().setString("mem_countryId", country);
+        eng::GameObject::Create("Device")->AddComponent<GameHelper>();
+    }
+    std::string S(const std::string& key) {
+        return MutilLanguage::Instance().getStringWithKey(key, StateCapText::None, "<none>");
+    }
+};
+
+TEST_F(LanguageTest, CountryLanguageIsFilledFromTheDefault) {
+    Put("fr", R"({"_level":"niveau","_play":"Touchez pour jouer"})");
+    StartWithCountry("fr");
+    EXPECT_EQ(MutilLanguage::Instance().countryid4mutil, "fr");
+    EXPECT_EQ(S("_level"), "niveau");
+    EXPECT_EQ(S("_win"), "Victory") << "missing keys come from the default";
+    EXPECT_EQ(MutilLanguage::Instance().getStringWithKey("_level", StateCapText::FirstCap, "关卡"),
+              "Niveau");
+}
+
+TEST_F(LanguageTest, UnusableLanguageFilesFallBackToTheDefault) {
+    struct Case {
+        const char* name;
+        const char* text;  // null: no file
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, "language file Langs/fr missing"},
+        {"too short", R"({"a":"b"})", "too short"},
+        {"broken JSON", R"({"_level": "niveau",, })", "not a JSON object"},
+        {"an array", R"(["niveau", "jouer"])", "not a JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(assets / "Langs" / "fr.json");
+        if (c.text) {
+            Put("fr", c.text);
+        }
+        StartEngine(assets.string());
+        LogCapture log;
+        StartWithCountry("fr");
+        std::string text = log.Text();
+        EXPECT_NE(text.find(c.logged), std::string::npos) << text;
+        EXPECT_EQ(S("_level"), "Level");
+        EXPECT_EQ(S("_play"), "Tap to play");
+    }
+}
+
+TEST_F(LanguageTest, NonStringMembersAreSkipped) {
+    Put("es", R"({"_level":"nivel","_play":7,"_win":null})");
+    LogCapture log;
+    StartWithCountry("es");
+    EXPECT_NE(log.Text().find("\"_play\" is not a string"), std::string::npos);
+    EXPECT_EQ(S("_level"), "nivel");
+    EXPECT_EQ(S("_play"), "Tap to play");
+}
+
+TEST_F(LanguageTest, SavedChoiceBeatsTheCountryAndOddCodesAreRefused) {
+    Put("fr", R"({"_level":"niveau","_play":"Touchez"})");
+    Put("es", R"({"_level":"nivel","_play":"Toca"})");
+    PrefsUtil::Instance().setString("mem_set_lang", "es");
+    StartWithCountry("fr");
+    EXPECT_EQ(S("_level"), "nivel");
+    PrefsUtil::Instance().setString("mem_set_lang", "../Langs/fr");
+    MutilLanguage::Instance().initRes();
+    EXPECT_EQ(S("_level"), "Level");
+}
+
+TEST_F(LanguageTest, CountryWithoutItsOwnFileUsesItsLanguage) {
+    Put("zh", R"({"_level":"关卡","_play":"点击开始"})");
+    StartWithCountry("cn");
+    EXPECT_EQ(S("_level"), "关卡");
+}
+
+TEST_F(LanguageTest, MissingKeyGivesTheFallbackCased) {
+    std::filesystem::remove(assets / "Langs" / "default.json");
+    StartEngine(assets.string());
+    StartWithCountry("");
+    EXPECT_EQ(MutilLanguage::Instance().getStringWithKey("_level", StateCapText::FirstCap, "关卡"),
+              "关卡");
+    EXPECT_EQ(MutilLanguage::Instance().getStringWithKey("_x", StateCapText::AllCap, "ok"), "OK");
+}
+
+TEST_F(LanguageTest, LabelsAreFilledAndRefreshedAfterALanguageChange) {
+    Put("fr", R"({"_level":"niveau","_play":"touchez pour jouer"})");
+    StartWithCountry("");
+    eng::GameObject* label = eng::GameObject::Create("Label");
+    label->SetActive(false);
+    auto* t = label->AddComponent<TextMutil>();
+    t->key = "_play";
+    t->stateCap = StateCapText::FirstCap;
+    label->SetActive(true);
+    eng::GameObject* plain = eng::GameObject::Create("Plain");
+    Frames(1);
+    EXPECT_TRUE(t->isView);
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].second, "Tap to play");
+
+    MutilLanguage::Instance().setLang("fr");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written[1].second, "Touchez pour jouer");
+
+    MutilLanguage::Instance().setTextWithKey(*label, "_level");
+    EXPECT_EQ(written.back().second, "Niveau");
+    MutilLanguage::Instance().setText(*plain);  // "0d0o": leave the label alone
+    MutilLanguage::Instance().setText(*plain, "12");
+    EXPECT_EQ(written.back(), (std::pair<eng::GameObject*, std::string>{plain, "12"}));
+    EXPECT_EQ(written.size(), 4u);
+    EXPECT_FALSE(t->setText(""));
+    EXPECT_EQ(written.size(), 4u);
+}
+
+// The shipped language files: every one is a JSON object of strings holding
+// every key of the default file.
+TEST(ShippedLanguages, EveryFileHoldsEveryDefaultKey) {
+    std::string dir = std::string(SIEGERUN_SOURCE_ASSETS) + "/Langs/";
+    auto load = [&](const std::string& code) {
+        auto text = eng::ReadWholeFile(dir + code + ".json");
+        EXPECT_TRUE(text) << code;
+        return nlohmann::json::parse(text.value_or("{}"), nullptr, false);
+    };
+    nlohmann::json def = load("default");
+    ASSERT_TRUE(def.is_object());
+    ASSERT_TRUE(def.contains("_level"));
+    for (const char* code : {"zh", "fr", "es", "vi"}) {
+        nlohmann::json lang = load(code);
+        ASSERT_TRUE(lang.is_object()) << code;
+        for (const auto& [key, value] : def.items()) {
+            ASSERT_TRUE(lang.contains(key)) << code << " lacks " << key;
+            EXPECT_TRUE(lang[key].is_string() && !lang[key].get<std::string>().empty())
+                << code << key;
+        }
+        EXPECT_EQ(lang.size(), def.size()) << code << " has keys the default lacks";
+    }
+}
+
+}  // namespace
