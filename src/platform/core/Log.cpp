@@ -1,22 +1,50 @@
 #include "platform/core/Log.h"
 
+#include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/basic_file_sink.h>
-#include <spdlog/sinks/ostream_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <sstream>
 
 namespace eng::Log {
 namespace {
 
+// Installed once and never removed: changing a logger's sinks while another
+// thread logs is a race, so capture is switched on and off instead.
+class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
+public:
+    void Begin() {
+        std::lock_guard lock(mutex_);
+        buffer_.clear();
+        active_ = true;
+    }
+    std::string End() {
+        std::lock_guard lock(mutex_);
+        active_ = false;
+        return std::move(buffer_);
+    }
+
+protected:
+    void sink_it_(const spdlog::details::log_msg& msg) override {
+        if (!active_) {
+            return;
+        }
+        spdlog::memory_buf_t formatted;
+        formatter_->format(msg, formatted);
+        buffer_.append(formatted.data(), formatted.size());
+    }
+    void flush_() override {}
+
+private:
+    bool active_ = false;
+    std::string buffer_;
+};
+
 struct State {
-    std::shared_ptr<spdlog::sinks::ostream_sink_mt> captureSink;
-    std::ostringstream captureStream;
-    std::mutex mutex;
+    std::shared_ptr<CaptureSink> capture = std::make_shared<CaptureSink>();
     Level level = Level::Info;
 };
 
@@ -42,7 +70,9 @@ spdlog::level::level_enum ToSpd(Level l) {
 spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
         auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
-        auto l = std::make_shared<spdlog::logger>("siegerun", console);
+        S().capture->set_pattern("[%l] %v");
+        auto l = std::make_shared<spdlog::logger>(
+            "siegerun", spdlog::sinks_init_list{console, S().capture});
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         l->set_level(ToSpd(S().level));
         l->flush_on(spdlog::level::warn);
@@ -89,27 +119,10 @@ void Init(Level level, const std::string& logFile) {
 }
 
 void BeginCapture() {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    if (s.captureSink) {
-        return;
-    }
-    s.captureStream.str("");
-    s.captureSink = std::make_shared<spdlog::sinks::ostream_sink_mt>(s.captureStream);
-    s.captureSink->set_pattern("[%l] %v");
-    Logger().sinks().push_back(s.captureSink);
+    Logger();
+    S().capture->Begin();
 }
 
-std::string EndCapture() {
-    State& s = S();
-    std::lock_guard lock(s.mutex);
-    if (!s.captureSink) {
-        return {};
-    }
-    auto& sinks = Logger().sinks();
-    sinks.erase(std::remove(sinks.begin(), sinks.end(), s.captureSink), sinks.end());
-    s.captureSink.reset();
-    return s.captureStream.str();
-}
+std::string EndCapture() { return S().capture->End(); }
 
 }  // namespace eng::Log
