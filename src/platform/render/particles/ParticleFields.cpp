@@ -8,16 +8,41 @@
 
 namespace eng {
 
-NLOHMANN_JSON_SERIALIZE_ENUM(ParticleSimulationSpace, {{ParticleSimulationSpace::Local, "Local"},
-                                                       {ParticleSimulationSpace::World, "World"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(ParticleScalingMode, {{ParticleScalingMode::Hierarchy, "Hierarchy"},
-                                                   {ParticleScalingMode::Local, "Local"},
-                                                   {ParticleScalingMode::Shape, "Shape"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(ParticleShapeType, {{ParticleShapeType::Sphere, "Sphere"},
-                                                 {ParticleShapeType::Cone, "Cone"},
-                                                 {ParticleShapeType::Box, "Box"}})
-NLOHMANN_JSON_SERIALIZE_ENUM(TextureSheetMode, {{TextureSheetMode::WholeSheet, "WholeSheet"},
-                                                {TextureSheetMode::SingleRow, "SingleRow"}})
+// Enum names are checked: an unknown name is a load error, never a silent default.
+template <class E, size_t N>
+void ReadNamed(const nlohmann::json& j, E& out, LoadContext& ctx, const std::pair<E, const char*> (&names)[N]) {
+    if (j.is_string()) {
+        for (const auto& [value, name] : names) {
+            if (j.get<std::string>() == name) {
+                out = value;
+                return;
+            }
+        }
+    }
+    std::string known;
+    for (const auto& entry : names) {
+        known += std::string(known.empty() ? "" : ", ") + entry.second;
+    }
+    ctx.Fail("expected one of " + known + ", got " + j.dump());
+}
+
+#define PARTICLE_ENUM_FIELD(Type, ...)                                                   \
+    template <>                                                                          \
+    struct FieldIO<Type> {                                                               \
+        static void Read(const nlohmann::json& j, Type& out, LoadContext& ctx) {         \
+            static const std::pair<Type, const char*> names[] = {__VA_ARGS__};           \
+            ReadNamed(j, out, ctx, names);                                               \
+        }                                                                                \
+    };
+
+PARTICLE_ENUM_FIELD(ParticleSimulationSpace, {ParticleSimulationSpace::Local, "Local"},
+                    {ParticleSimulationSpace::World, "World"})
+PARTICLE_ENUM_FIELD(ParticleScalingMode, {ParticleScalingMode::Hierarchy, "Hierarchy"},
+                    {ParticleScalingMode::Local, "Local"}, {ParticleScalingMode::Shape, "Shape"})
+PARTICLE_ENUM_FIELD(ParticleShapeType, {ParticleShapeType::Sphere, "Sphere"},
+                    {ParticleShapeType::Cone, "Cone"}, {ParticleShapeType::Box, "Box"})
+PARTICLE_ENUM_FIELD(TextureSheetMode, {TextureSheetMode::WholeSheet, "WholeSheet"},
+                    {TextureSheetMode::SingleRow, "SingleRow"})
 
 template <>
 struct FieldIO<FloatRange> {

@@ -194,15 +194,30 @@ void ParticleSystem::SpawnOne() {
     particles_.push_back(q);
 }
 
+void ParticleSystem::Age(Particle& q, float dt, const Vec3& gravity) {
+    q.remainingLifetime -= dt;
+    q.velocity += gravity * dt;
+    q.position += q.velocity * dt;
+}
+
+void ParticleSystem::SpawnAged(float age, const Vec3& gravity) {
+    size_t before = particles_.size();
+    SpawnOne();
+    if (particles_.size() > before && age > 0.0f) {
+        Age(particles_.back(), age, gravity);
+        if (particles_.back().remainingLifetime <= 0.0f) {
+            particles_.pop_back();
+        }
+    }
+}
+
 void ParticleSystem::Step(float dt) {
     Vec3 gravity(0.0f, -kGravity * gravityModifier, 0.0f);
     if (simulationSpace == ParticleSimulationSpace::Local) {
         gravity = SafeDivide(glm::inverse(transform().rotation()) * gravity, ScaleVector());
     }
     for (Particle& q : particles_) {
-        q.remainingLifetime -= dt;
-        q.velocity += gravity * dt;
-        q.position += q.velocity * dt;
+        Age(q, dt, gravity);
     }
     std::erase_if(particles_, [](const Particle& q) { return q.remainingLifetime <= 0.0f; });
 
@@ -210,11 +225,16 @@ void ParticleSystem::Step(float dt) {
         float t0 = time_;
         float t1 = time_ + dt;
         float window = looping ? dt : std::max(0.0f, std::min(t1, duration) - t0);
-        emitAccumulator_ += std::max(rateOverTime, 0.0f) * window;
-        int count = static_cast<int>(emitAccumulator_);
+        float rate = std::max(rateOverTime, 0.0f);
+        float acc0 = emitAccumulator_;
+        emitAccumulator_ += rate * window;
+        // The epsilon keeps float sums of exact windows (0.5 s at 10/s) from losing one.
+        int count = static_cast<int>(emitAccumulator_ + 1e-4f);
         emitAccumulator_ -= static_cast<float>(count);
-        for (int i = 0; i < count; ++i) {
-            SpawnOne();
+        for (int n = 1; n <= count; ++n) {
+            // Born when the accumulator crossed n, and aged from then on.
+            float born = rate > 0.0f ? t0 + (static_cast<float>(n) - acc0) / rate : t0;
+            SpawnAged(t1 - born, gravity);
         }
         burstsFired_.resize(bursts.size(), 0);
         for (size_t b = 0; b < bursts.size(); ++b) {
@@ -226,7 +246,7 @@ void ParticleSystem::Step(float dt) {
                 }
                 ++burstsFired_[b];
                 for (int i = 0; i < burst.count; ++i) {
-                    SpawnOne();
+                    SpawnAged(t1 - std::max(at, t0), gravity);
                 }
             }
         }

@@ -104,6 +104,8 @@ private:
     std::vector<ParticleSystem*> Targets(bool withChildren);
     void Step(float dt);
     void SpawnOne();
+    void SpawnAged(float age, const Vec3& gravity);
+    static void Age(Particle& q, float dt, const Vec3& gravity);
     void Submit() const;
     Vec3 ScaleVector() const;
     Vec3 ShapeScale() const;
