@@ -80,7 +80,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     EnterDefaults();
 }
 
-int Animator::layerCount() const { return static_cast<int>(layers_.size()); }
+int Animator::layerCount() const {
+    return static_cast<int>(layers_.size());
+}
 
 void Animator::Awake() {
     if (!controller_ && !controllerName.empty()) {
@@ -146,8 +148,8 @@ void Animator::StartState(LayerRun& run, int index, float normalizedTime) {
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     int l = ResolveLayer(stateName, layer);
     if (l < 0) {
-        Log::Warn("Animator on '{}': no state '{}' on layer {}; nothing changes",
-                  gameObject().name, stateName, layer);
+        Log::Warn("Animator on '{}': no state '{}' on layer {}; nothing changes", gameObject().name,
+                  stateName, layer);
         return;
     }
     LayerRun& run = layers_[static_cast<size_t>(l)];
@@ -266,8 +268,10 @@ void Animator::Bind() {
         Transform* t = FindBone(transform(), names[i]);
         if (!t) {
             if (!warnedMissing_) {
-                Log::Warn("Animator on '{}': no bone '{}' under it for controller '{}'; that bone stays still",
-                          gameObject().name, names[i], controller_->name);
+                Log::Warn(
+                    "Animator on '{}': no bone '{}' under it for controller '{}'; that bone stays "
+                    "still",
+                    gameObject().name, names[i], controller_->name);
                 warnedMissing_ = true;
             }
             continue;
@@ -293,8 +297,8 @@ void Animator::ApplyTriggers() {
                 continue;
             }
             int heading = run.next >= 0 ? run.next : run.current;
-            bool fromMatches = tr.from.empty() ||
-                               (heading >= 0 && State(l, heading).name == tr.from);
+            bool fromMatches =
+                tr.from.empty() || (heading >= 0 && State(l, heading).name == tr.from);
             int target = layer.StateIndex(tr.to);
             if (!fromMatches || target < 0 || target == heading) {
                 continue;
@@ -394,7 +398,8 @@ void Animator::WritePose() {
         }
         if (run.next >= 0) {
             Sample(State(l, run.next), run.nextTime, run.b);
-            float w = run.fadeDuration > 0.0f ? Mathf::Clamp01(run.fadeElapsed / run.fadeDuration) : 1.0f;
+            float w =
+                run.fadeDuration > 0.0f ? Mathf::Clamp01(run.fadeElapsed / run.fadeDuration) : 1.0f;
             for (size_t i = 0; i < run.a.size(); ++i) {
                 run.a[i].position = glm::mix(run.a[i].position, run.b[i].position, w);
                 run.a[i].rotation = Slerp(run.a[i].rotation, run.b[i].rotation, w);

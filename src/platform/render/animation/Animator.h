@@ -41,13 +41,13 @@ namespace eng {
 
 // Implemented by components that handle animation events; dispatch by name.
 class AnimationEventReceiver {
-public:
+  public:
     virtual ~AnimationEventReceiver() = default;
     virtual void OnAnimationEvent(std::string_view functionName) = 0;
 };
 
 struct AnimatorStateInfo {
-    std::string name;            // empty when the layer plays nothing
+    std::string name;             // empty when the layer plays nothing
     float normalizedTime = 0.0f;  // integer part counts completed loops
     float length = 0.0f;          // seconds of one pass at speed 1
     bool loop = false;
@@ -56,7 +56,7 @@ struct AnimatorStateInfo {
 
 class Animator : public Component {
     ENG_COMPONENT(Animator)
-public:
+  public:
     static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
 
     std::string controllerName;
@@ -93,10 +93,10 @@ public:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     struct LayerRun {
         int current = -1;
-        float time = 0.0f;  // normalised, unwrapped
+        float time = 0.0f;   // normalised, unwrapped
         bool fresh = false;  // next advance fires events at `time` itself
         int next = -1;
         float nextTime = 0.0f;

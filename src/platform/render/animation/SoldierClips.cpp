@@ -24,13 +24,14 @@ struct Style {
     float rPitch, rYaw, lPitch, lYaw;
     bool dual = false;
     bool shoulder = false;  // launcher carried on the right shoulder
-    float kick = 8.0f;       // recoil, degrees of arm lift
+    float kick = 8.0f;      // recoil, degrees of arm lift
     float shoot1Length = 0.5f;
     float shoot2Length = 0.8f;
     std::vector<AnimationEvent> shoot1, shoot2;
 };
 
-std::vector<AnimationEvent> At(std::initializer_list<float> times, std::initializer_list<const char*> names) {
+std::vector<AnimationEvent> At(std::initializer_list<float> times,
+                               std::initializer_list<const char*> names) {
     std::vector<AnimationEvent> out;
     for (float t : times) {
         for (const char* n : names) {
@@ -51,27 +52,38 @@ std::vector<Style> Styles() {
     s.push_back({"AUG_", -86, 4, -88, -22, false, false, 5, 0.45f, 0.8f,
                  At({0.2f}, {"PlayGunSound", "PlayRifleGunFX"}),
                  At({0.15f, 0.4f, 0.65f}, {"PlayGunSound", "PlayRifleGunFX"})});
-    s.push_back({"Dual_Pistol_", -90, 6, -90, -6, true, false, 12, 0.6f, 0.8f,
-                 At({0.2f}, {"PlayDualHandGun1"}) /* left follows */, {}});
+    s.push_back({"Dual_Pistol_",
+                 -90,
+                 6,
+                 -90,
+                 -6,
+                 true,
+                 false,
+                 12,
+                 0.6f,
+                 0.8f,
+                 At({0.2f}, {"PlayDualHandGun1"}) /* left follows */,
+                 {}});
     s.back().shoot1.push_back({0.6f, false, "PlayDualHandGun2"});
     s.back().shoot2 = At({0.1f, 0.55f}, {"PlayDualHandGun1"});
     for (float t : {0.3f, 0.8f}) {
         s.back().shoot2.push_back({t, false, "PlayDualHandGun2"});
     }
-    s.push_back({"Nova_", -86, 0, -80, -30, false, false, 16, 0.7f, 0.9f, At({0.25f}, {"PlayShotGunFX"}),
-                 At({0.2f, 0.65f}, {"PlayShotGunFX"})});
+    s.push_back({"Nova_", -86, 0, -80, -30, false, false, 16, 0.7f, 0.9f,
+                 At({0.25f}, {"PlayShotGunFX"}), At({0.2f, 0.65f}, {"PlayShotGunFX"})});
     s.push_back({"Gatling_", -40, 8, -45, -30, false, false, 3, 0.6f, 0.8f,
                  At({0.1f, 0.3f, 0.5f, 0.7f, 0.9f}, {"PlayMachineGunFX"}),
                  At({0.1f, 0.3f, 0.5f, 0.7f, 0.9f}, {"PlayMachineGunFX"})});
-    s.push_back({"Bazooka_", -60, 10, -70, -35, false, true, 14, 1.0f, 1.2f, At({0.4f}, {"PlayRocketFX"}),
-                 At({0.4f}, {"PlayRocketFX"})});
-    s.push_back({"Canon_", -55, 10, -65, -35, false, true, 18, 1.0f, 1.3f, At({0.4f}, {"PlayCanonGunFX"}),
-                 At({0.4f}, {"PlayCanonGunFX"})});
+    s.push_back({"Bazooka_", -60, 10, -70, -35, false, true, 14, 1.0f, 1.2f,
+                 At({0.4f}, {"PlayRocketFX"}), At({0.4f}, {"PlayRocketFX"})});
+    s.push_back({"Canon_", -55, 10, -65, -35, false, true, 18, 1.0f, 1.3f,
+                 At({0.4f}, {"PlayCanonGunFX"}), At({0.4f}, {"PlayCanonGunFX"})});
     return s;
 }
 
 Quat Q(float pitch, float yaw = 0.0f, float roll = 0.0f) {
-    return AngleAxis(yaw, Vectors::Up) * AngleAxis(pitch, Vectors::Right) * AngleAxis(roll, Vectors::Forward);
+    return AngleAxis(yaw, Vectors::Up) * AngleAxis(pitch, Vectors::Right) *
+           AngleAxis(roll, Vectors::Forward);
 }
 
 float Smooth(float t) {
@@ -118,7 +130,8 @@ void Aim(const Style& s, const Pose& rest, Pose& pose, float kick, float sway = 
 // Gun carried along the swinging arm (running freely, dancing, flipping).
 void Carry(const Style& s, const Pose& rest, Pose& pose) {
     const Quat& r = pose[kArmR].rotation;
-    pose[kGun].position = s.shoulder ? rest[kArmR].position + r * Vec3(0, -0.1f, 0) : Hand(rest, kArmR, r);
+    pose[kGun].position =
+        s.shoulder ? rest[kArmR].position + r * Vec3(0, -0.1f, 0) : Hand(rest, kArmR, r);
     pose[kGun].rotation = r * AngleAxis(90.0f, Vectors::Right);
     if (s.dual) {
         const Quat& l = pose[kArmL].rotation;
@@ -224,7 +237,8 @@ std::vector<AnimatorState> StatesFor(const Style& s) {
                  pose[kArmL].rotation = Slerp(pose[kArmL].rotation, Q(-15.0f, 0, 40.0f), raise);
                  Vec3 hand = Hand(rest, kArmR, pose[kArmR].rotation);
                  pose[kGun].position = glm::mix(pose[kGun].position, hand, raise);
-                 pose[kGun].rotation = AngleAxis(720.0f * spin, Vectors::Up) * AngleAxis(-90.0f * raise, Vectors::Right);
+                 pose[kGun].rotation = AngleAxis(720.0f * spin, Vectors::Up) *
+                                       AngleAxis(-90.0f * raise, Vectors::Right);
                  pose[kHead].rotation = Q(-20.0f * raise);
              }),
         p + "Idle");
@@ -233,12 +247,20 @@ std::vector<AnimatorState> StatesFor(const Style& s) {
         float length = which == 1 ? s.shoot1Length : s.shoot2Length;
         add(Clip(
             p + "Shoot" + std::to_string(which), length, true,
-            [s, shots, length](float t, const Pose& rest, Pose& pose) {
+            [s, shots, length, which](float t, const Pose& rest, Pose& pose) {
                 float k = Recoil(t, length, shots);
                 Aim(s, rest, pose, s.kick * k);
-                pose[kBody].rotation = Q(-3.0f * k);
-                pose[kLegL].rotation = Q(-12.0f);
-                pose[kLegR].rotation = Q(10.0f);
+                if (which == 1) {
+                    pose[kBody].rotation = Q(-3.0f * k);
+                    pose[kLegL].rotation = Q(-12.0f);
+                    pose[kLegR].rotation = Q(10.0f);
+                } else {
+                    // Braced: feet apart, knees bent, leaning into the gun.
+                    pose[kRoot].position.y -= 0.08f;
+                    pose[kBody].rotation = Q(10.0f - 4.0f * k);
+                    pose[kLegL].rotation = Q(-25.0f, 0, -8.0f);
+                    pose[kLegR].rotation = Q(15.0f, 0, 8.0f);
+                }
             },
             shots));
     }
@@ -286,9 +308,12 @@ std::shared_ptr<AnimatorController> ButtonController() {
 
 [[maybe_unused]] const bool kRegistered = [] {
     AnimatorController::RegisterFactory("Soldier", [] { return SoldierController({""}); });
-    AnimatorController::RegisterFactory("Hero", [] { return SoldierController({"", "Rifle_", "AUG_"}); });
+    AnimatorController::RegisterFactory("Hero", [] {
+        return SoldierController({"", "Rifle_", "AUG_"});
+    });
     AnimatorController::RegisterFactory("Boss", [] {
-        return SoldierController({"", "Dual_Pistol_", "Rifle_", "Nova_", "Gatling_", "Bazooka_", "Canon_"});
+        return SoldierController(
+            {"", "Dual_Pistol_", "Rifle_", "Nova_", "Gatling_", "Bazooka_", "Canon_"});
     });
     AnimatorController::RegisterFactory("Button", ButtonController);
     return true;

@@ -21,9 +21,10 @@ std::shared_ptr<Mesh> BoxesMesh(const std::string& name, std::initializer_list<B
     struct Face {
         Vec3 n, u, v;
     };
-    static const Face faces[] = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                                 {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-                                 {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
+    static const Face faces[] = {
+        {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+        {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}}};
     static const Vec2 corners[] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
     auto mesh = std::make_shared<Mesh>();
     mesh->name = name;
@@ -62,25 +63,34 @@ Assets& assets() {
         made.skin = Material::Create("SoldierSkin", ColorFromHex("#F2C29B"));
         made.gun = Material::Create("SoldierGun", ColorFromHex("#2B2B2E"));
         made.gun->smoothness = 0.6f;
-        made.guns["SoldierRifle"] = BoxesMesh(
-            "SoldierRifle", {{{0, 0, 0.1f}, {0.08f, 0.12f, 0.4f}}, {{0, 0.02f, 0.45f}, {0.04f, 0.04f, 0.3f}},
-                             {{0, -0.12f, 0}, {0.06f, 0.14f, 0.07f}}, {{0, -0.02f, -0.2f}, {0.07f, 0.1f, 0.18f}},
-                             {{0, -0.1f, 0.18f}, {0.05f, 0.14f, 0.06f}}});
-        made.guns["SoldierPistol"] = BoxesMesh(
-            "SoldierPistol", {{{0, 0.03f, 0.05f}, {0.05f, 0.07f, 0.2f}}, {{0, -0.05f, -0.02f}, {0.045f, 0.12f, 0.06f}}});
-        made.guns["SoldierShotgun"] = BoxesMesh(
-            "SoldierShotgun", {{{0, 0, 0.05f}, {0.08f, 0.1f, 0.3f}}, {{0, 0.02f, 0.42f}, {0.06f, 0.06f, 0.45f}},
-                               {{0, -0.03f, 0.3f}, {0.07f, 0.05f, 0.16f}}, {{0, -0.04f, -0.22f}, {0.07f, 0.12f, 0.2f}}});
-        made.guns["SoldierGatling"] = BoxesMesh(
-            "SoldierGatling", {{{0, 0, 0.05f}, {0.16f, 0.16f, 0.35f}}, {{0.04f, 0.04f, 0.45f}, {0.04f, 0.04f, 0.5f}},
-                               {{-0.04f, 0.04f, 0.45f}, {0.04f, 0.04f, 0.5f}}, {{0, -0.04f, 0.45f}, {0.04f, 0.04f, 0.5f}},
-                               {{0, 0.12f, 0}, {0.04f, 0.08f, 0.2f}}});
-        made.guns["SoldierBazooka"] = BoxesMesh(
-            "SoldierBazooka", {{{0, 0, 0.1f}, {0.14f, 0.14f, 1.0f}}, {{0, -0.12f, 0.1f}, {0.05f, 0.12f, 0.06f}},
-                               {{0, 0, 0.62f}, {0.18f, 0.18f, 0.06f}}});
-        made.guns["SoldierCanon"] = BoxesMesh(
-            "SoldierCanon", {{{0, 0, 0.1f}, {0.22f, 0.22f, 0.9f}}, {{0, 0, 0.58f}, {0.28f, 0.28f, 0.08f}},
-                             {{0, -0.15f, -0.1f}, {0.3f, 0.08f, 0.3f}}});
+        made.guns["SoldierRifle"] =
+            BoxesMesh("SoldierRifle", {{{0, 0, 0.1f}, {0.08f, 0.12f, 0.4f}},
+                                       {{0, 0.02f, 0.45f}, {0.04f, 0.04f, 0.3f}},
+                                       {{0, -0.12f, 0}, {0.06f, 0.14f, 0.07f}},
+                                       {{0, -0.02f, -0.2f}, {0.07f, 0.1f, 0.18f}},
+                                       {{0, -0.1f, 0.18f}, {0.05f, 0.14f, 0.06f}}});
+        made.guns["SoldierPistol"] =
+            BoxesMesh("SoldierPistol", {{{0, 0.03f, 0.05f}, {0.05f, 0.07f, 0.2f}},
+                                        {{0, -0.05f, -0.02f}, {0.045f, 0.12f, 0.06f}}});
+        made.guns["SoldierShotgun"] =
+            BoxesMesh("SoldierShotgun", {{{0, 0, 0.05f}, {0.08f, 0.1f, 0.3f}},
+                                         {{0, 0.02f, 0.42f}, {0.06f, 0.06f, 0.45f}},
+                                         {{0, -0.03f, 0.3f}, {0.07f, 0.05f, 0.16f}},
+                                         {{0, -0.04f, -0.22f}, {0.07f, 0.12f, 0.2f}}});
+        made.guns["SoldierGatling"] =
+            BoxesMesh("SoldierGatling", {{{0, 0, 0.05f}, {0.16f, 0.16f, 0.35f}},
+                                         {{0.04f, 0.04f, 0.45f}, {0.04f, 0.04f, 0.5f}},
+                                         {{-0.04f, 0.04f, 0.45f}, {0.04f, 0.04f, 0.5f}},
+                                         {{0, -0.04f, 0.45f}, {0.04f, 0.04f, 0.5f}},
+                                         {{0, 0.12f, 0}, {0.04f, 0.08f, 0.2f}}});
+        made.guns["SoldierBazooka"] =
+            BoxesMesh("SoldierBazooka", {{{0, 0, 0.1f}, {0.14f, 0.14f, 1.0f}},
+                                         {{0, -0.12f, 0.1f}, {0.05f, 0.12f, 0.06f}},
+                                         {{0, 0, 0.62f}, {0.18f, 0.18f, 0.06f}}});
+        made.guns["SoldierCanon"] =
+            BoxesMesh("SoldierCanon", {{{0, 0, 0.1f}, {0.22f, 0.22f, 0.9f}},
+                                       {{0, 0, 0.58f}, {0.28f, 0.28f, 0.08f}},
+                                       {{0, -0.15f, -0.1f}, {0.3f, 0.08f, 0.3f}}});
         for (int i = 0; i < 3; ++i) {
             Material::Register(made.team[i]->name, made.team[i]);
         }
@@ -96,16 +106,19 @@ Assets& assets() {
 
 [[maybe_unused]] const bool kAssetsRegistered = (assets(), true);
 
-json Vec(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+json Vec(const Vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 json MeshPart(const std::string& name, const std::string& mesh, const std::string& material,
               const Vec3& position, const Vec3& scale) {
-    return json{{"name", name},
-                {"position", Vec(position)},
-                {"scale", Vec(scale)},
-                {"components",
-                 json::array({json{{"type", "MeshFilter"}, {"mesh", mesh}},
-                              json{{"type", "MeshRenderer"}, {"materials", json::array({material})}}})}};
+    return json{
+        {"name", name},
+        {"position", Vec(position)},
+        {"scale", Vec(scale)},
+        {"components",
+         json::array({json{{"type", "MeshFilter"}, {"mesh", mesh}},
+                      json{{"type", "MeshRenderer"}, {"materials", json::array({material})}}})}};
 }
 
 json Flash(const std::string& name, bool effects, bool rocket) {
@@ -132,12 +145,14 @@ json Flash(const std::string& name, bool effects, bool rocket) {
 }
 
 json Point(const std::string& name, const Vec3& position, json flash) {
-    return json{{"name", name}, {"position", Vec(position)}, {"children", json::array({std::move(flash)})}};
+    return json{
+        {"name", name}, {"position", Vec(position)}, {"children", json::array({std::move(flash)})}};
 }
 
 json Limb(const std::string& name, const Vec3& pivot, const std::string& team, const Vec3& size,
           bool hand) {
-    json children = json::array({MeshPart(name + "Mesh", "Cube", team, {0, -size.y * 0.5f, 0}, size)});
+    json children =
+        json::array({MeshPart(name + "Mesh", "Cube", team, {0, -size.y * 0.5f, 0}, size)});
     if (hand) {
         children.push_back(MeshPart(name == "ArmL" ? "HandL" : "HandR", "Sphere", "SoldierSkin",
                                     {0, -size.y - 0.02f, 0}, Vec3(0.13f)));
@@ -162,8 +177,12 @@ const char* SoldierModel::TeamMaterialName(SoldierTeam team) {
 std::shared_ptr<Material> SoldierModel::TeamMaterial(SoldierTeam team) {
     return assets().team[static_cast<int>(team)];
 }
-std::shared_ptr<Material> SoldierModel::SkinMaterial() { return assets().skin; }
-std::shared_ptr<Material> SoldierModel::GunMaterial() { return assets().gun; }
+std::shared_ptr<Material> SoldierModel::SkinMaterial() {
+    return assets().skin;
+}
+std::shared_ptr<Material> SoldierModel::GunMaterial() {
+    return assets().gun;
+}
 
 std::shared_ptr<Mesh> SoldierModel::GunMesh(const std::string& name) {
     auto it = assets().guns.find(name);
@@ -174,21 +193,28 @@ json SoldierModel::Describe(const SoldierOptions& options) {
     const std::string team = TeamMaterialName(options.team);
     json head{{"name", "Head"},
               {"position", Vec({0, 1.55f, 0})},
-              {"children", json::array({MeshPart("HeadMesh", "Sphere", "SoldierSkin", {0, 0, 0}, Vec3(0.34f)),
-                                        json{{"name", "HeadHolderSlot"}, {"position", Vec({0, 0.17f, 0})}}})}};
-    json gun = MeshPart("GunHolder", "SoldierRifle", "SoldierGun", {0.33f, 0.74f, 0.1f}, Vec3(1.0f));
-    gun["children"] = json::array({Point("FirePoint", {0, 0.02f, 0.62f}, Flash("MuzzleFlash", options.effects, false)),
-                                   Point("FirePointRocket", {0, 0, 0.65f}, Flash("LaunchFlash", options.effects, true))});
-    json pistol = MeshPart("SecondPistol", "SoldierPistol", "SoldierGun", {-0.33f, 0.74f, 0.1f}, Vec3(1.0f));
+              {"children",
+               json::array({MeshPart("HeadMesh", "Sphere", "SoldierSkin", {0, 0, 0}, Vec3(0.34f)),
+                            json{{"name", "HeadHolderSlot"}, {"position", Vec({0, 0.17f, 0})}}})}};
+    json gun =
+        MeshPart("GunHolder", "SoldierRifle", "SoldierGun", {0.33f, 0.74f, 0.1f}, Vec3(1.0f));
+    gun["children"] = json::array(
+        {Point("FirePoint", {0, 0.02f, 0.62f}, Flash("MuzzleFlash", options.effects, false)),
+         Point("FirePointRocket", {0, 0, 0.65f}, Flash("LaunchFlash", options.effects, true))});
+    json pistol =
+        MeshPart("SecondPistol", "SoldierPistol", "SoldierGun", {-0.33f, 0.74f, 0.1f}, Vec3(1.0f));
     pistol["active"] = false;
-    pistol["children"] = json::array({Point("FirePoint1", {0, 0.03f, 0.17f}, Flash("MuzzleFlash", options.effects, false))});
-    json children = json::array({MeshPart("Body", "Cube", team, {0, 1.05f, 0}, {0.5f, 0.6f, 0.28f}), head, gun, pistol,
-                                 Limb("ArmL", {-0.33f, 1.3f, 0}, team, {0.14f, 0.54f, 0.14f}, true),
-                                 Limb("ArmR", {0.33f, 1.3f, 0}, team, {0.14f, 0.54f, 0.14f}, true),
-                                 Limb("LegL", {-0.13f, 0.75f, 0}, team, {0.18f, 0.75f, 0.2f}, false),
-                                 Limb("LegR", {0.13f, 0.75f, 0}, team, {0.18f, 0.75f, 0.2f}, false)});
+    pistol["children"] = json::array(
+        {Point("FirePoint1", {0, 0.03f, 0.17f}, Flash("MuzzleFlash", options.effects, false))});
+    json children =
+        json::array({MeshPart("Body", "Cube", team, {0, 1.05f, 0}, {0.5f, 0.6f, 0.28f}), head, gun,
+                     pistol, Limb("ArmL", {-0.33f, 1.3f, 0}, team, {0.14f, 0.54f, 0.14f}, true),
+                     Limb("ArmR", {0.33f, 1.3f, 0}, team, {0.14f, 0.54f, 0.14f}, true),
+                     Limb("LegL", {-0.13f, 0.75f, 0}, team, {0.18f, 0.75f, 0.2f}, false),
+                     Limb("LegR", {0.13f, 0.75f, 0}, team, {0.18f, 0.75f, 0.2f}, false)});
     return json{{"name", "Model"},
-                {"components", json::array({json{{"type", "Animator"}, {"controllerName", options.controller}}})},
+                {"components",
+                 json::array({json{{"type", "Animator"}, {"controllerName", options.controller}}})},
                 {"children", children}};
 }
 
@@ -205,8 +231,8 @@ GameObject* SoldierModel::Build(Transform* parent, const SoldierOptions& options
                       (options.effects ? "fx" : "plain");
     Ref<GameObject>& tmpl = (*templates)[key];
     if (!tmpl) {
-        PrefabResult made =
-            PrefabLoader::LoadJson(Describe(options), "SoldierModel(" + key + ")", Engine::Current().templates());
+        PrefabResult made = PrefabLoader::LoadJson(Describe(options), "SoldierModel(" + key + ")",
+                                                   Engine::Current().templates());
         if (!made) {
             Log::Error("SoldierModel: could not build the soldier template: {}", made.error);
             return nullptr;

@@ -43,7 +43,7 @@ struct SoldierOptions {
 };
 
 class SoldierModel {
-public:
+  public:
     static constexpr size_t kBodyChild = 0;
     static constexpr size_t kHeadChild = 1;
     static constexpr size_t kGunHolderChild = 2;

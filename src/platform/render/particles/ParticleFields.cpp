@@ -10,7 +10,8 @@ namespace eng {
 
 // Enum names are checked: an unknown name is a load error, never a silent default.
 template <class E, size_t N>
-void ReadNamed(const nlohmann::json& j, E& out, LoadContext& ctx, const std::pair<E, const char*> (&names)[N]) {
+void ReadNamed(const nlohmann::json& j, E& out, LoadContext& ctx,
+               const std::pair<E, const char*> (&names)[N]) {
     if (j.is_string()) {
         for (const auto& [value, name] : names) {
             if (j.get<std::string>() == name) {
@@ -26,13 +27,13 @@ void ReadNamed(const nlohmann::json& j, E& out, LoadContext& ctx, const std::pai
     ctx.Fail("expected one of " + known + ", got " + j.dump());
 }
 
-#define PARTICLE_ENUM_FIELD(Type, ...)                                                   \
-    template <>                                                                          \
-    struct FieldIO<Type> {                                                               \
-        static void Read(const nlohmann::json& j, Type& out, LoadContext& ctx) {         \
-            static const std::pair<Type, const char*> names[] = {__VA_ARGS__};           \
-            ReadNamed(j, out, ctx, names);                                               \
-        }                                                                                \
+#define PARTICLE_ENUM_FIELD(Type, ...)                                           \
+    template <>                                                                  \
+    struct FieldIO<Type> {                                                       \
+        static void Read(const nlohmann::json& j, Type& out, LoadContext& ctx) { \
+            static const std::pair<Type, const char*> names[] = {__VA_ARGS__};   \
+            ReadNamed(j, out, ctx, names);                                       \
+        }                                                                        \
     };
 
 PARTICLE_ENUM_FIELD(ParticleSimulationSpace, {ParticleSimulationSpace::Local, "Local"},

@@ -96,7 +96,8 @@ void ParticleSystem::Clear(bool withChildren) {
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fixedTimeStep) {
     if (!(t >= 0.0f) || std::isinf(t)) {
-        Log::Warn("ParticleSystem '{}': cannot simulate {} s; nothing changes", gameObject().name, t);
+        Log::Warn("ParticleSystem '{}': cannot simulate {} s; nothing changes", gameObject().name,
+                  t);
         return;
     }
     for (ParticleSystem* ps : Targets(withChildren)) {
@@ -169,7 +170,8 @@ void ParticleSystem::SpawnOne() {
                 break;
             }
             case ParticleShapeType::Box: {
-                p = Vec3(rng_.Value() - 0.5f, rng_.Value() - 0.5f, rng_.Value() - 0.5f) * shape.boxSize;
+                p = Vec3(rng_.Value() - 0.5f, rng_.Value() - 0.5f, rng_.Value() - 0.5f) *
+                    shape.boxSize;
                 break;
             }
         }
@@ -300,7 +302,8 @@ int ParticleSystem::SheetFrame(const Particle& p) const {
     if (s.mode == TextureSheetMode::WholeSheet) {
         frame = static_cast<int>(std::floor(progress * static_cast<float>(frames)));
     } else {
-        frame = static_cast<int>(std::floor(progress * static_cast<float>(tilesX))) + s.rowIndex * tilesX;
+        frame = static_cast<int>(std::floor(progress * static_cast<float>(tilesX))) +
+                s.rowIndex * tilesX;
     }
     frame %= frames;
     return frame < 0 ? frame + frames : frame;
@@ -333,7 +336,8 @@ void ParticleSystem::Submit() const {
     Vec4 spriteUv = sprite ? sprite->uv() : Vec4(0, 0, 1, 1);
     Vec3 s = glm::abs(ScaleVector());
     float sizeScale = std::max(s.x, std::max(s.y, s.z));
-    BillboardBatch& batch = RenderQueue::Current().Batch(sprite ? sprite->image : nullptr, additive);
+    BillboardBatch& batch =
+        RenderQueue::Current().Batch(sprite ? sprite->image : nullptr, additive);
     batch.quads.reserve(batch.quads.size() + particles_.size());
     for (const Particle& p : particles_) {
         Vec4 sheet = SheetUv(p);

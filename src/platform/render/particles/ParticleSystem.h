@@ -36,7 +36,7 @@ namespace eng {
 
 class ParticleSystem : public Component {
     ENG_COMPONENT(ParticleSystem)
-public:
+  public:
     // --- main ---
     float duration = 5.0f;
     bool looping = true;
@@ -74,7 +74,8 @@ public:
     // Stops emitting; live particles finish their lives unless `clear`.
     void Stop(bool withChildren = true, bool clear = false);
     void Clear(bool withChildren = true);
-    void Simulate(float t, bool withChildren = true, bool restart = true, bool fixedTimeStep = false);
+    void Simulate(float t, bool withChildren = true, bool restart = true,
+                  bool fixedTimeStep = false);
     void Emit(int count);
 
     bool isPlaying() const { return playing_ && !paused_; }
@@ -100,7 +101,7 @@ public:
     void Awake() override;
     void LateUpdate() override;
 
-private:
+  private:
     std::vector<ParticleSystem*> Targets(bool withChildren);
     void Step(float dt);
     void SpawnOne();

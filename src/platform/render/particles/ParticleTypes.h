@@ -13,7 +13,8 @@ struct FloatRange {
     float min = 0.0f;
     float max = 0.0f;
     FloatRange() = default;
-    FloatRange(float constant) : min(constant), max(constant) {}  // NOLINT: a constant reads as a range
+    FloatRange(float constant)
+        : min(constant), max(constant) {}  // NOLINT: a constant reads as a range
     FloatRange(float lo, float hi) : min(lo), max(hi) {}
     float Evaluate(Rng& rng) const { return min == max ? min : rng.Range(min, max); }
 };
@@ -67,7 +68,7 @@ struct TextureSheetAnimation {
     int tilesX = 1;
     int tilesY = 1;
     TextureSheetMode mode = TextureSheetMode::WholeSheet;
-    int rowIndex = 0;  // SingleRow: the row played
+    int rowIndex = 0;         // SingleRow: the row played
     float cycleCount = 1.0f;  // passes over the frames in one lifetime
     int numFrames() const { return std::max(tilesX, 1) * std::max(tilesY, 1); }
     Vec2 frameSize() const { return {1.0f / std::max(tilesX, 1), 1.0f / std::max(tilesY, 1)}; }
@@ -84,7 +85,8 @@ struct Particle {
     uint32_t randomSeed = 0;
     // 0 at birth, 1 at death.
     float age01() const {
-        return startLifetime > 0.0f ? Mathf::Clamp01(1.0f - remainingLifetime / startLifetime) : 1.0f;
+        return startLifetime > 0.0f ? Mathf::Clamp01(1.0f - remainingLifetime / startLifetime)
+                                    : 1.0f;
     }
 };
 

@@ -17,7 +17,7 @@ struct Heard {
 
 class EventLog : public Component, public AnimationEventReceiver {
     ENG_COMPONENT(EventLog)
-public:
+  public:
     std::vector<Heard>* heard = nullptr;
     std::function<void(std::string_view)> react;
     void OnAnimationEvent(std::string_view functionName) override {
@@ -69,7 +69,7 @@ std::shared_ptr<AnimatorController> TestController() {
 }
 
 class AnimatorTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     std::vector<Heard> heard;
     GameObject* go = nullptr;

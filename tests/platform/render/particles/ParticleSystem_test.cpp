@@ -13,7 +13,7 @@ constexpr float kDt = 1.0f / 64.0f;
 
 // Keeps what the frame submitted before the render world clears it.
 class QuadProbe : public EngineSystem {
-public:
+  public:
     RenderWorld* world = nullptr;
     size_t quads = 0;
     std::vector<Billboard> last;
@@ -29,7 +29,7 @@ public:
 };
 
 class Particles : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     QuadProbe* probe = nullptr;
 
@@ -68,9 +68,21 @@ TEST_F(Particles, EmissionCounts) {
     };
     const Case cases[] = {
         {"rate over time", [](ParticleSystem& p) { p.rateOverTime = 10; }, 1.0f, 10},
-        {"one burst at the start", [](ParticleSystem& p) { p.bursts = {{0.0f, 5, 1, 0.0f}}; }, 0.1f, 5},
-        {"repeating burst", [](ParticleSystem& p) { p.bursts = {{0.0f, 4, 3, 0.25f}}; }, 1.0f, 12},
-        {"burst not reached yet", [](ParticleSystem& p) { p.bursts = {{0.5f, 4, 1, 0.0f}}; }, 0.4f, 0},
+        {"one burst at the start",
+         [](ParticleSystem& p) {
+             p.bursts = {{0.0f, 5, 1, 0.0f}};
+         },
+         0.1f, 5},
+        {"repeating burst",
+         [](ParticleSystem& p) {
+             p.bursts = {{0.0f, 4, 3, 0.25f}};
+         },
+         1.0f, 12},
+        {"burst not reached yet",
+         [](ParticleSystem& p) {
+             p.bursts = {{0.5f, 4, 1, 0.0f}};
+         },
+         0.4f, 0},
         {"bursts again each loop",
          [](ParticleSystem& p) {
              p.duration = 1.0f;
@@ -122,7 +134,11 @@ TEST_F(Particles, ParticlesDieAtTheEndOfTheirLifetime) {
 
 TEST_F(Particles, SimulateAdvancesByTheGivenTimeAndPauses) {
     ParticleSystem* ps = Make([](ParticleSystem& p) { p.bursts = {{0.0f, 1, 1, 0.0f}}; });
-    ParticleSystem* child = Make([](ParticleSystem& p) { p.bursts = {{0.0f, 2, 1, 0.0f}}; }, &ps->transform());
+    ParticleSystem* child = Make(
+        [](ParticleSystem& p) {
+            p.bursts = {{0.0f, 2, 1, 0.0f}};
+        },
+        &ps->transform());
     ps->Simulate(0.3f);
     ASSERT_EQ(ps->particleCount(), 1);
     EXPECT_FLOAT_EQ(ps->particles()[0].remainingLifetime, 10.0f - 0.3f);
@@ -171,8 +187,9 @@ TEST_F(Particles, ScalingModeChoosesWhichScaleMovesLocalParticles) {
         ParticleScalingMode mode;
         float expectedZ;  // world z after 1 s at 1 unit/s, parent scaled by 2
     };
-    for (const Case& c : {Case{ParticleScalingMode::Hierarchy, 2.0f}, Case{ParticleScalingMode::Local, 1.0f},
-                          Case{ParticleScalingMode::Shape, 1.0f}}) {
+    for (const Case& c :
+         {Case{ParticleScalingMode::Hierarchy, 2.0f}, Case{ParticleScalingMode::Local, 1.0f},
+          Case{ParticleScalingMode::Shape, 1.0f}}) {
         GameObject* parent = GameObject::Create("Parent");
         parent->transform().SetLocalScale(Vec3(2.0f));
         ParticleSystem* ps = Make(
@@ -183,7 +200,8 @@ TEST_F(Particles, ScalingModeChoosesWhichScaleMovesLocalParticles) {
             },
             &parent->transform());
         ps->Simulate(1.0f);
-        EXPECT_NEAR(ps->WorldPosition(ps->particles()[0]).z, c.expectedZ, 1e-4f) << static_cast<int>(c.mode);
+        EXPECT_NEAR(ps->WorldPosition(ps->particles()[0]).z, c.expectedZ, 1e-4f)
+            << static_cast<int>(c.mode);
         Destroy(parent);
         engine.Step(kDt);
     }
@@ -310,7 +328,9 @@ TEST(ParticlePrefab, FieldsReadRangesAndRejectBadValues) {
 
     for (const char* bad : {R"("startSpeed": "fast")", R"("startLifetime": [1, 2, 3])",
                             R"("simulationSpace": "Sideways")", R"("shape": {"kind": "Cone"})"}) {
-        std::string text = std::string(R"({"name": "Fx", "components": [{"type": "ParticleSystem", )") + bad + "}]}";
+        std::string text =
+            std::string(R"({"name": "Fx", "components": [{"type": "ParticleSystem", )") + bad +
+            "}]}";
         auto r = PrefabLoader::LoadText(text, "bad.json", engine.templates());
         EXPECT_FALSE(r) << bad;
         EXPECT_NE(r.error.find("bad.json"), std::string::npos) << r.error;
