@@ -1,5 +1,6 @@
 #include "platform/render/animation/SoldierModel.h"
 
+#include <cmath>
 #include <map>
 
 #include "platform/core/Engine.h"
@@ -10,7 +11,7 @@ namespace eng {
 
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 struct Box {
     Vec3 center;
@@ -106,8 +107,12 @@ Assets& assets() {
 
 [[maybe_unused]] const bool kAssetsRegistered = (assets(), true);
 
+// Rounded so the prefab file reads as written (1.05, not 1.0499999523).
+double Tidy(float v) {
+    return std::round(static_cast<double>(v) * 10000.0) / 10000.0;
+}
 json Vec(const Vec3& v) {
-    return json::array({v.x, v.y, v.z});
+    return json::array({Tidy(v.x), Tidy(v.y), Tidy(v.z)});
 }
 
 json MeshPart(const std::string& name, const std::string& mesh, const std::string& material,
@@ -189,7 +194,7 @@ std::shared_ptr<Mesh> SoldierModel::GunMesh(const std::string& name) {
     return it == assets().guns.end() ? nullptr : it->second;
 }
 
-json SoldierModel::Describe(const SoldierOptions& options) {
+nlohmann::ordered_json SoldierModel::Describe(const SoldierOptions& options) {
     const std::string team = TeamMaterialName(options.team);
     json head{{"name", "Head"},
               {"position", Vec({0, 1.55f, 0})},
@@ -218,7 +223,7 @@ json SoldierModel::Describe(const SoldierOptions& options) {
                 {"children", children}};
 }
 
-json SoldierModel::DescribeSoldier(const SoldierOptions& options) {
+nlohmann::ordered_json SoldierModel::DescribeSoldier(const SoldierOptions& options) {
     return json{{"name", "Soldier"}, {"children", json::array({Describe(options)})}};
 }
 
@@ -231,8 +236,9 @@ GameObject* SoldierModel::Build(Transform* parent, const SoldierOptions& options
                       (options.effects ? "fx" : "plain");
     Ref<GameObject>& tmpl = (*templates)[key];
     if (!tmpl) {
-        PrefabResult made = PrefabLoader::LoadJson(Describe(options), "SoldierModel(" + key + ")",
-                                                   Engine::Current().templates());
+        PrefabResult made =
+            PrefabLoader::LoadJson(nlohmann::json::parse(Describe(options).dump()),
+                                   "SoldierModel(" + key + ")", Engine::Current().templates());
         if (!made) {
             Log::Error("SoldierModel: could not build the soldier template: {}", made.error);
             return nullptr;

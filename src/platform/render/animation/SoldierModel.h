@@ -54,8 +54,8 @@ class SoldierModel {
     static GameObject* Build(Transform* parent, const SoldierOptions& options = {});
 
     // The model as a prefab node, and a soldier root "Soldier" holding it as child 0.
-    static nlohmann::json Describe(const SoldierOptions& options = {});
-    static nlohmann::json DescribeSoldier(const SoldierOptions& options = {});
+    static nlohmann::ordered_json Describe(const SoldierOptions& options = {});
+    static nlohmann::ordered_json DescribeSoldier(const SoldierOptions& options = {});
 
     // Shared materials, registered as "SoldierAlly", "SoldierEnemy",
     // "SoldierNeutral", "SoldierSkin" and "SoldierGun".

@@ -181,24 +181,39 @@ TEST_F(Soldiers, ShowOffReturnsToTheGunsIdle) {
     EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "AUG_Idle");
 }
 
-TEST_F(Soldiers, PrefabFileIsTheBuiltModel) {
-    const char* path = "assets/prefabs/Soldier.json";
-    nlohmann::json expected = SoldierModel::DescribeSoldier();
-    if (std::getenv("SIEGERUN_WRITE_SOLDIER_PREFAB")) {
-        std::ofstream(path) << expected.dump(2) << "\n";
-    }
-    std::ifstream in(path);
-    ASSERT_TRUE(in) << path << " is missing; run with SIEGERUN_WRITE_SOLDIER_PREFAB=1";
-    nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
-    EXPECT_EQ(file, expected) << "regenerate with SIEGERUN_WRITE_SOLDIER_PREFAB=1";
+TEST_F(Soldiers, PrefabFilesAreTheBuiltModels) {
+    struct Variant {
+        const char* name;
+        SoldierOptions options;
+    };
+    const Variant variants[] = {
+        {"Soldier", {SoldierTeam::Ally, "Soldier", true}},
+        {"SoldierEnemy", {SoldierTeam::Enemy, "Soldier", true}},
+        {"SoldierHero", {SoldierTeam::Ally, "Hero", true}},
+        {"SoldierBoss", {SoldierTeam::Enemy, "Boss", true}},
+    };
+    for (const Variant& v : variants) {
+        std::string path = std::string("assets/prefabs/") + v.name + ".json";
+        nlohmann::ordered_json described = SoldierModel::DescribeSoldier(v.options);
+        described["name"] = v.name;
+        if (std::getenv("SIEGERUN_WRITE_SOLDIER_PREFAB")) {
+            std::ofstream(path) << described.dump(2) << "\n";
+        }
+        std::ifstream in(path);
+        ASSERT_TRUE(in) << path << " is missing; run with SIEGERUN_WRITE_SOLDIER_PREFAB=1";
+        EXPECT_EQ(nlohmann::json::parse(in, nullptr, false),
+                  nlohmann::json::parse(described.dump()))
+            << path << " differs from the builder; regenerate with SIEGERUN_WRITE_SOLDIER_PREFAB=1";
 
-    GameObject* tmpl = Prefabs::Get("prefabs/Soldier");
-    ASSERT_NE(tmpl, nullptr);
-    GameObject* soldier = Instantiate(*tmpl);
-    engine.Run(10, kDt);
-    auto* anim = soldier->transform().GetChild(0)->gameObject().GetComponent<Animator>();
-    ASSERT_NE(anim, nullptr);
-    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Idle");
+        GameObject* tmpl = Prefabs::Get(std::string("prefabs/") + v.name);
+        ASSERT_NE(tmpl, nullptr) << path;
+        GameObject* soldier = Instantiate(*tmpl);
+        engine.Run(10, kDt);
+        auto* anim = soldier->transform().GetChild(0)->gameObject().GetComponent<Animator>();
+        ASSERT_NE(anim, nullptr);
+        EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Idle");
+        EXPECT_EQ(anim->controllerName, v.options.controller);
+    }
 }
 
 }  // namespace
