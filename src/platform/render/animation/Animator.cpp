@@ -216,32 +216,30 @@ bool Animator::HasState(int layer, std::string_view stateName) const {
     return controller_->layers[static_cast<size_t>(layer)].StateIndex(stateName) >= 0;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+AnimatorStateInfo Animator::Info(int layer, bool next) const {
     AnimatorStateInfo info;
-    if (layer < 0 || layer >= layerCount() || layers_[static_cast<size_t>(layer)].current < 0) {
+    if (layer < 0 || layer >= layerCount()) {
         return info;
     }
     const LayerRun& run = layers_[static_cast<size_t>(layer)];
-    const AnimatorState& s = State(layer, run.current);
+    int index = next ? run.next : run.current;
+    if (index < 0) {
+        return info;
+    }
+    const AnimatorState& s = State(layer, index);
     info.name = s.name;
-    info.normalizedTime = run.time;
+    info.normalizedTime = next ? run.nextTime : run.time;
     info.length = s.clip ? s.clip->length : 0.0f;
     info.loop = s.clip && s.clip->loop;
     return info;
 }
 
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
+    return Info(layer, false);
+}
+
 AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
-    AnimatorStateInfo info;
-    if (layer < 0 || layer >= layerCount() || layers_[static_cast<size_t>(layer)].next < 0) {
-        return info;
-    }
-    const LayerRun& run = layers_[static_cast<size_t>(layer)];
-    const AnimatorState& s = State(layer, run.next);
-    info.name = s.name;
-    info.normalizedTime = run.nextTime;
-    info.length = s.clip ? s.clip->length : 0.0f;
-    info.loop = s.clip && s.clip->loop;
-    return info;
+    return Info(layer, true);
 }
 
 bool Animator::IsInTransition(int layer) const {

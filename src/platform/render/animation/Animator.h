@@ -110,6 +110,7 @@ class Animator : public Component {
         Pose a, b;   // scratch
     };
 
+    AnimatorStateInfo Info(int layer, bool next) const;
     int ResolveLayer(std::string_view stateName, int layer) const;
     const AnimatorState& State(int layer, int index) const;
     float StateSeconds(const AnimatorState& s) const;
