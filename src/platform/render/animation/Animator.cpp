@@ -302,7 +302,6 @@ void Animator::ApplyTriggers() {
                 continue;
             }
             StartFade(l, target, tr.duration, 0.0f);
-            triggers_.erase(taken);
             break;
         }
     }
