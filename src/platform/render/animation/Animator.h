@@ -16,14 +16,15 @@
 //   an explicit normalised time always restarts there.
 // - A CrossFade during a transition fades from the pose shown at that moment.
 // - Triggers: SetTrigger latches a name until the next Update, which hands it
-//   to the first transition of each layer that takes it; a trigger no
-//   transition takes is dropped then.
+//   to the first matching transition of every layer; a trigger no transition
+//   takes is dropped then (it never fires a surprise transition later).
 // - Animation events fire when a state's playback time passes the event's
-//   time: once per loop for looping clips, once for one-shots, also for the
-//   incoming state of a cross-fade. A state that starts at normalised time t
-//   fires events at exactly t. Events are delivered after the bones are
-//   written, to every enabled AnimationEventReceiver component on this object,
-//   in component order; receivers may Play or CrossFade from the callback.
+//   time: once per loop for looping clips, once for one-shots, for both states
+//   of a cross-fade. A state that starts at normalised time t fires events at
+//   exactly t. Events are delivered after the bones are written, to every
+//   enabled AnimationEventReceiver component on this object (not its
+//   children), in component order; receivers may Play or CrossFade from the
+//   callback.
 // Main thread only.
 
 #include <limits>

@@ -273,3 +273,53 @@ TEST(AnimatorPrefab, ButtonControllerNamedInAPrefabPressesOnItsTrigger) {
 }
 
 }  // namespace
+
+namespace {
+
+// Layer 0 drives both bones, layer 1 (masked to "Arm") overrides the arm.
+TEST(AnimatorLayers, MaskedUpperLayerOverridesOnlyItsBonesAndTriggersReachEveryLayer) {
+    Engine engine;
+    auto c = std::make_shared<AnimatorController>();
+    c->bones = {"Leg", "Arm"};
+    auto clip = [](const char* name, float value) {
+        auto k = std::make_shared<AnimationClip>();
+        k->name = name;
+        k->sample = [value](float, const Pose&, Pose& pose) {
+            pose[0].position.x = value;
+            pose[1].position.x = value;
+        };
+        AnimatorState s;
+        s.name = name;
+        s.clip = k;
+        return s;
+    };
+    AnimatorLayer base;
+    base.states = {clip("Walk", 1.0f), clip("Stop", 2.0f)};
+    base.transitions = {{"Halt", "", "Stop", 0.0f}};
+    AnimatorLayer upper;
+    upper.mask = {"Arm"};
+    upper.states = {clip("Wave", 5.0f), clip("Salute", 6.0f)};
+    upper.transitions = {{"Halt", "", "Salute", 0.0f}};
+    c->layers = {base, upper};
+
+    GameObject* go = GameObject::Create("Body");
+    Transform& leg = GameObject::Create("Leg", &go->transform())->transform();
+    Transform& arm = GameObject::Create("Arm", &go->transform())->transform();
+    auto* anim = go->AddComponent<Animator>();
+    anim->SetController(c);
+    engine.Step(kDt);
+    EXPECT_FLOAT_EQ(leg.localPosition().x, 1.0f);
+    EXPECT_FLOAT_EQ(arm.localPosition().x, 5.0f);
+
+    anim->SetTrigger("Halt");
+    engine.Step(kDt);
+    EXPECT_FLOAT_EQ(leg.localPosition().x, 2.0f);
+    EXPECT_FLOAT_EQ(arm.localPosition().x, 6.0f);
+
+    anim->CrossFade("Wave", 0.0f);  // only layer 1 has it
+    engine.Step(kDt);
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(1).name, "Wave");
+    EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "Stop");
+}
+
+}  // namespace
