@@ -111,7 +111,8 @@ void ParticleSystem::Simulate(float t, bool withChildren, bool restart, bool fix
             ps->paused_ = false;
             ps->Play(false);
         }
-        float step = fixedTimeStep ? 0.02f : kMaxStep;
+        // Long fast-forwards take coarser steps rather than stalling the frame.
+        float step = std::max(fixedTimeStep ? 0.02f : kMaxStep, t / 10000.0f);
         float left = t;
         while (left > 0.0f && ps->playing_) {
             float dt = std::min(left, step);
