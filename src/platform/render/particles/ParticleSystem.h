@@ -18,7 +18,8 @@
 //   where they were born). The scaling mode says which scale applies to local
 //   particles and the shape: the whole hierarchy's, the emitter's own, or
 //   (Shape) only the emission shape's.
-// - Simulate(t) advances by exactly t seconds (in steps of at most 1/30 s) and
+// - Simulate(t) advances by exactly t seconds (steps of at most 1/30 s, or
+//   t / 10000 for very long times) and
 //   leaves the system paused, so it does not also advance itself; Play resumes.
 // - Play, Stop, Clear and Simulate also reach the particle systems of child
 //   objects unless withChildren is false.
