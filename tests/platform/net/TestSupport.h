@@ -35,6 +35,13 @@ class TempDir {
     std::string path_;
 };
 
+// An engine configuration writing into `dataDir`.
+inline eng::EngineConfig ConfigWithDataDir(const std::string& dataDir) {
+    eng::EngineConfig config;
+    config.dataDir = dataDir;
+    return config;
+}
+
 // A server on 127.0.0.1 with a free port; handlers are added before Start.
 class LoopbackServer {
   public:
