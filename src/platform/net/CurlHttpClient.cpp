@@ -46,11 +46,6 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (abortAt != 0 && SteadyMs() >= abortAt) ? 1 : 0;
 }
 
-// The URL without its query, for log lines (queries may carry identifiers).
-std::string ForLog(const std::string& url) {
-    return url.substr(0, url.find('?'));
-}
-
 }  // namespace
 
 CurlHttpClient::CurlHttpClient() : CurlHttpClient(Engine::Current().mainQueue()) {}
@@ -134,7 +129,7 @@ void CurlHttpClient::Enqueue(Request request) {
         std::lock_guard lock(mutex_);
         if (stopping_) {
             Log::Warn("http: {} {} refused, the client is shutting down", request.method,
-                      ForLog(request.url));
+                      UrlForLog(request.url));
             return;
         }
         queue_.push_back(std::move(request));
@@ -156,7 +151,7 @@ void CurlHttpClient::WorkerLoop() {
         }
         HttpResponse response = Perform(request);
         if (!response.error.empty()) {
-            Log::Warn("http: {} {} failed: {}", request.method, ForLog(request.url),
+            Log::Warn("http: {} {} failed: {}", request.method, UrlForLog(request.url),
                       response.error);
         }
         if (!request.done) {

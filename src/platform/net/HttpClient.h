@@ -21,8 +21,13 @@ struct HttpResponse {
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
+// `url` without its query, for log lines (queries may carry identifiers or keys).
+inline std::string UrlForLog(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
+
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     virtual void Get(const std::string& url, HttpCallback done) = 0;
     // application/x-www-form-urlencoded body from ordered fields (escaped here).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/input/Input.h"
+#include "platform/render/RenderWorld.h"
 
 namespace eng {
 
@@ -180,7 +181,10 @@ void HouseAdPresenter::Render() {
         }
         view = network_->view();
     }
-    Draw(view, layout, w, h, RenderQueue::Current().overlay);
+    // Without a render world nothing would ever clear what is drawn.
+    if (engine.GetSystem<RenderWorld>()) {
+        Draw(view, layout, w, h, RenderQueue::Current().overlay);
+    }
 }
 
 void HouseAdPresenter::Draw(const HouseAdView& view, const HouseAdLayout& l, float w, float h,

@@ -42,7 +42,7 @@ void HttpRemoteConfig::Fetch(std::function<void(FetchStatus)> done) {
         return;
     }
     std::weak_ptr<State> weak = state_;
-    http_.Get(url, [weak, report, url](const HttpResponse& r) {
+    http_.Get(url, [weak, report, url = UrlForLog(url)](const HttpResponse& r) {
         auto state = weak.lock();
         if (!state) {
             return;

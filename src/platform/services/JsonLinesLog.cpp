@@ -27,7 +27,7 @@ JsonLinesLog::JsonLinesLog(std::string path, HttpClient* http, std::string url, 
       url_(std::move(url)),
       batchSize_(static_cast<size_t>(std::max(1, batchSize))) {
     if (!url_.empty() && !http_) {
-        Log::Warn("analytics: no HTTP client, so nothing is posted to {}", url_);
+        Log::Warn("analytics: no HTTP client, so nothing is posted to {}", UrlForLog(url_));
         url_.clear();
     }
     if (!path_.empty()) {
@@ -81,7 +81,7 @@ void JsonLinesLog::PostLocked(std::vector<nlohmann::json>& batch) {
     }
     batch.clear();
     size_t count = array.size();
-    std::string url = url_;
+    std::string url = UrlForLog(url_);
     http_->PostRaw(url_, array.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
                    "application/json", [count, url](const HttpResponse& r) {
                        if (!r.ok()) {
