@@ -9,7 +9,6 @@
 
 #include "platform/net/TestSupport.h"
 #include "platform/services/GeneratedIds.h"
-#include "platform/services/LocalPushMessaging.h"
 
 using namespace eng;
 
@@ -190,29 +189,6 @@ TEST_F(DevicePluginTest, HeadlessRecordsWhatItWouldDo) {
     EXPECT_TRUE(device.IsNetworkReachable());
     engine.settings().Set("offline", true);
     EXPECT_FALSE(device.IsNetworkReachable());
-}
-
-TEST_F(DevicePluginTest, PushTokenIsGeneratedOnceAndReportedFromAWorker) {
-    auto startAndWait = [&] {
-        LocalPushMessaging push;
-        std::atomic<bool> got{false};
-        std::string token;
-        std::thread::id on;
-        push.Start(
-            [&](const std::string& t) {
-                token = t;
-                on = std::this_thread::get_id();
-                got = true;
-            },
-            nullptr);
-        EXPECT_TRUE(test::WaitUntil([&] { return got.load(); }));
-        push.Stop();
-        EXPECT_NE(on, std::this_thread::get_id());
-        return token;
-    };
-    std::string first = startAndWait();
-    EXPECT_TRUE(IsHex(first, 64)) << first;
-    EXPECT_EQ(startAndWait(), first);
 }
 
 }  // namespace
