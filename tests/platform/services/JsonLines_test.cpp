@@ -110,9 +110,11 @@ TEST_F(JsonLinesTest, ThreadsWritingOneFileNeverInterleave) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         JsonLinesAppAnalytics& target = t % 2 ? first : second;
-        threads.emplace_back([&target, &longValue, t] {
+        std::string name = "writer";
+        name += std::to_string(t);
+        threads.emplace_back([&target, &longValue, name] {
             for (int i = 0; i < 50; ++i) {
-                target.LogEvent("e" + std::to_string(t), "v", longValue);
+                target.LogEvent(name, "v", longValue);
             }
         });
     }
