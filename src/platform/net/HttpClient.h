@@ -21,6 +21,11 @@ struct HttpResponse {
 
 using HttpCallback = std::function<void(const HttpResponse&)>;
 
+// `url` without its query, for log lines (queries may carry identifiers or keys).
+inline std::string UrlForLog(const std::string& url) {
+    return url.substr(0, url.find('?'));
+}
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
