@@ -8,15 +8,6 @@
 
 namespace eng {
 
-// The input module is not part of every build yet; where it is missing the
-// pointer never goes down, and its own definitions replace these at link time.
-__attribute__((weak)) bool Input::GetMouseButtonDown(int) {
-    return false;
-}
-__attribute__((weak)) Vec2 Input::mousePosition() {
-    return Vec2(0.0f);
-}
-
 namespace {
 
 struct Palette {
