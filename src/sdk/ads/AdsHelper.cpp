@@ -490,6 +490,9 @@ void AdsHelper::loadGiftCircle() {
             if (!ad) {
                 return loadGiftCircle();
             }
+            if (ad->getGiftLoaded()) {
+                return ReportAndClear(_cbGiftLoad, AD_LOAD_OK);
+            }
             eng::Ref<AdsHelper> self(this);
             ad->loadGift([self](AD_State state) {
                 if (!self) {

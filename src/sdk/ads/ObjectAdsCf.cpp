@@ -404,6 +404,23 @@ bool ObjectAdsCf::loadFromRegion(const nlohmann::ordered_json& region, std::stri
     return true;
 }
 
+bool ObjectAdsCf::parseRegionTable(const nlohmann::ordered_json& regions,
+                                   std::map<std::string, std::shared_ptr<ObjectAdsCf>>& table,
+                                   std::string* error) {
+    if (!regions.is_object()) {
+        return Fail(error, "region table is not an object");
+    }
+    for (const auto& [code, value] : regions.items()) {
+        auto record = std::make_shared<ObjectAdsCf>(code);
+        std::string why;
+        if (!record->loadFromRegion(value, &why)) {
+            return Fail(error, "region \"" + code + "\": " + why);
+        }
+        table[code] = std::move(record);
+    }
+    return true;
+}
+
 int ObjectAdsCf::numOverForLevel(int level) const {
     for (const IntervalLevelShowfull& rule : listIntervalShow) {
         if (rule.contains(level)) {

@@ -17,6 +17,8 @@
 // its new value; the list or field holding the bad part keeps its old value.
 // Main thread only (reads and writes the preference store).
 
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,6 +79,14 @@ class ObjectAdsCf {
     // a value of the wrong type fails with `error` set; members read before it
     // keep their new values.
     bool loadFromRegion(const nlohmann::ordered_json& region, std::string* error = nullptr);
+    // Builds one record per member of a remote region table (member name ->
+    // region object) and adds it to `table` under the member name, in document
+    // order. Stops at the first region that fails (that one is not added; the
+    // ones before stay) and returns false with `error` naming it. The caller
+    // clears the table first and, on success, lets AdsHelper choose its rules.
+    static bool parseRegionTable(const nlohmann::ordered_json& regions,
+                                 std::map<std::string, std::shared_ptr<ObjectAdsCf>>& table,
+                                 std::string* error = nullptr);
 
     // The opportunities needed per interstitial at `level`: the first rule that
     // covers the level, else `fullDefaultNumover`.

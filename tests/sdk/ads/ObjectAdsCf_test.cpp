@@ -263,4 +263,27 @@ TEST_F(AdsConfig, BadRegionObjectsFailWithTheMemberNamed) {
     EXPECT_EQ(cf.giftTotalOfday, 200);
 }
 
+TEST_F(AdsConfig, RegionTableKeepsTheRegionsBeforeABadOne) {
+    auto regions = nlohmann::ordered_json::parse(R"({
+        "vn": {"typeBanner": 0, "fullTotalOfday": 10, "fullLevelStart": 2, "defaultFullNumover": 1,
+               "fullDeltatime": 60, "giftTotalOfday": 9, "giftDeltatime": 30},
+        "us": {"typeBanner": 0, "fullTotalOfday": 10},
+        "default": {"typeBanner": 0, "fullTotalOfday": 10, "fullLevelStart": 2, "defaultFullNumover": 1,
+                    "fullDeltatime": 60, "giftTotalOfday": 9, "giftDeltatime": 30}})");
+    std::map<std::string, std::shared_ptr<ObjectAdsCf>> table;
+    std::string error;
+    EXPECT_FALSE(ObjectAdsCf::parseRegionTable(regions, table, &error));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.at("vn")->fullDeltatime, 60000);
+    EXPECT_NE(error.find("\"us\""), std::string::npos) << error;
+    EXPECT_NE(error.find("fullLevelStart"), std::string::npos) << error;
+
+    regions.erase("us");
+    table.clear();
+    EXPECT_TRUE(ObjectAdsCf::parseRegionTable(regions, table, &error));
+    EXPECT_EQ(table.size(), 2u);
+    EXPECT_FALSE(
+        ObjectAdsCf::parseRegionTable(nlohmann::ordered_json::parse("\"text\""), table, &error));
+}
+
 }  // namespace
