@@ -1,6 +1,7 @@
 #include "sdk/ads/AdsHelper.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "platform/core/Clock.h"
@@ -255,6 +256,64 @@ void AdsHelper::startPass(const std::vector<eng::Ref<AdsBase>>& circle,
     }
 }
 
+std::optional<eng::Ref<AdsBase>> AdsHelper::takeLoadStep(
+    const std::vector<eng::Ref<AdsBase>>& circle, const std::vector<eng::Ref<AdsBase>>& re,
+    int& idx, int& step, int& count) {
+    if (count <= 0) {
+        return std::nullopt;
+    }
+    // The adapter comes from the list of the phase the position was taken in.
+    const std::vector<eng::Ref<AdsBase>>& list = step == 0 ? circle : re;
+    const int p = idx;
+    idx = NextIndex(p, list.size());
+    --count;
+    const bool valid = p >= 0 && static_cast<size_t>(p) < list.size();
+    eng::Ref<AdsBase> chosen = valid ? list[p] : eng::Ref<AdsBase>();
+    if (count <= 0 && step == 0) {
+        step = 1;
+        idx = 0;
+        count = static_cast<int>(re.size());
+    }
+    if (!valid) {
+        return std::nullopt;
+    }
+    return chosen;
+}
+
+bool AdsHelper::runShowPass(const std::vector<eng::Ref<AdsBase>>& circleList,
+                            const std::vector<eng::Ref<AdsBase>>& reList, int& showCircle,
+                            bool loadWhenNotReady, const std::function<bool(AdsBase&)>& ready,
+                            const std::function<bool(AdsBase&)>& show,
+                            const std::function<void(AdsBase&)>& load,
+                            const std::function<void(AdsBase&)>& shown) {
+    // Copies: a report during the pass may rebuild the lists.
+    const std::vector<eng::Ref<AdsBase>> circle = circleList;
+    const std::vector<eng::Ref<AdsBase>> re = reList;
+    for (size_t i = 0; i < circle.size(); ++i) {
+        Wrap(showCircle, circle.size());
+        AdsBase* ad = circle[showCircle].get();
+        showCircle = NextIndex(showCircle, circle.size());
+        if (!ad) {
+            continue;
+        }
+        if (ready(*ad)) {
+            if (show(*ad)) {
+                shown(*ad);
+                return true;
+            }
+        } else if (loadWhenNotReady) {
+            load(*ad);
+        }
+    }
+    for (const eng::Ref<AdsBase>& ref : re) {
+        if (AdsBase* ad = ref.get(); ad && ready(*ad) && show(*ad)) {
+            shown(*ad);
+            return true;
+        }
+    }
+    return false;
+}
+
 // --- interstitial ---
 
 int AdsHelper::checkShowFull(bool isSplash, int level) const {
@@ -319,82 +378,50 @@ void AdsHelper::loadFull4ThisTurn(bool isSplash, int level, bool ischecknumover,
 }
 
 void AdsHelper::loadFullCircle(bool isSplash) {
-    if (countFullLoad > 0) {
-        const std::vector<eng::Ref<AdsBase>> list =
-            stepFullLoad == 0 ? listStepShowFullCircle : listStepShowFullRe;
-        const int p = idxFullLoad;
-        idxFullLoad = NextIndex(p, list.size());
-        --countFullLoad;
-        if (countFullLoad <= 0 && stepFullLoad == 0) {
-            stepFullLoad = 1;
-            idxFullLoad = 0;
-            countFullLoad = static_cast<int>(listStepShowFullRe.size());
-        }
-        if (p >= 0 && static_cast<size_t>(p) < list.size()) {
-            AdsBase* ad = list[p].get();
-            if (!ad) {
-                return loadFullCircle(isSplash);
-            }
-            if (ad->getFullLoaded()) {
-                return ReportAndClear(_cbFullLoad, AD_LOAD_OK);
-            }
-            eng::Ref<AdsHelper> self(this);
-            ad->loadFull(isSplash, [self, isSplash](AD_State state) {
-                if (!self) {
-                    return;
-                }
-                if (state == AD_LOAD_OK) {
-                    ReportAndClear(self->_cbFullLoad, AD_LOAD_OK);
-                } else {
-                    self->loadFullCircle(isSplash);
-                }
-            });
+    std::optional<eng::Ref<AdsBase>> next = takeLoadStep(listStepShowFullCircle, listStepShowFullRe,
+                                                         idxFullLoad, stepFullLoad, countFullLoad);
+    if (!next) {
+        return ReportAndClear(_cbFullLoad, AD_LOAD_FAIL);
+    }
+    AdsBase* ad = next->get();
+    if (!ad) {
+        return loadFullCircle(isSplash);
+    }
+    if (ad->getFullLoaded()) {
+        return ReportAndClear(_cbFullLoad, AD_LOAD_OK);
+    }
+    eng::Ref<AdsHelper> self(this);
+    ad->loadFull(isSplash, [self, isSplash](AD_State state) {
+        if (!self) {
             return;
         }
-    }
-    ReportAndClear(_cbFullLoad, AD_LOAD_FAIL);
+        if (state == AD_LOAD_OK) {
+            ReportAndClear(self->_cbFullLoad, AD_LOAD_OK);
+        } else {
+            self->loadFullCircle(isSplash);
+        }
+    });
 }
 
 bool AdsHelper::showFullCircle(bool isSplash) {
     eng::Ref<AdsHelper> self(this);
-    auto tryShow = [&](AdsBase& ad) {
-        bool shown = ad.showFull([self](AD_State state) {
-            if (self) {
-                Report(self->_cbFullShow, state);
-            }
+    return runShowPass(
+        listStepShowFullCircle, listStepShowFullRe, idxFullShowCircle, fullIsloadWhenErr,
+        [](AdsBase& ad) { return ad.getFullLoaded(); },
+        [self](AdsBase& ad) {
+            return ad.showFull([self](AD_State state) {
+                if (self) {
+                    Report(self->_cbFullShow, state);
+                }
+            });
+        },
+        [isSplash](AdsBase& ad) { ad.loadFull(isSplash, nullptr); },
+        [this](AdsBase& ad) {
+            countFullShowOfDay = std::max(0, countFullShowOfDay - 1);
+            Prefs().setInt(kCountShowFull, countFullShowOfDay);
+            setTimeShowFull();
+            AdsAnalyticsSink::Instance().LogEvent("show_ads_full_" + std::to_string(ad.adsType));
         });
-        if (!shown) {
-            return false;
-        }
-        countFullShowOfDay = std::max(0, countFullShowOfDay - 1);
-        Prefs().setInt(kCountShowFull, countFullShowOfDay);
-        setTimeShowFull();
-        AdsAnalyticsSink::Instance().LogEvent("show_ads_full_" + std::to_string(ad.adsType));
-        return true;
-    };
-    const std::vector<eng::Ref<AdsBase>> circle = listStepShowFullCircle;
-    for (size_t i = 0; i < circle.size(); ++i) {
-        Wrap(idxFullShowCircle, circle.size());
-        AdsBase* ad = circle[idxFullShowCircle].get();
-        idxFullShowCircle = NextIndex(idxFullShowCircle, circle.size());
-        if (!ad) {
-            continue;
-        }
-        if (ad->getFullLoaded()) {
-            if (tryShow(*ad)) {
-                return true;
-            }
-        } else if (fullIsloadWhenErr) {
-            ad->loadFull(isSplash, nullptr);
-        }
-    }
-    const std::vector<eng::Ref<AdsBase>> re = listStepShowFullRe;
-    for (const eng::Ref<AdsBase>& ref : re) {
-        if (AdsBase* ad = ref.get(); ad && ad->getFullLoaded() && tryShow(*ad)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 bool AdsHelper::showFull(bool isSplash, int level, bool ischecknumover, AdCallBack cb) {
@@ -474,82 +501,50 @@ void AdsHelper::loadGift4ThisTurn(AdCallBack cb) {
 }
 
 void AdsHelper::loadGiftCircle() {
-    if (countGiftLoad > 0) {
-        const std::vector<eng::Ref<AdsBase>> list =
-            stepGiftLoad == 0 ? listStepShowGiftCircle : listStepShowGiftRe;
-        const int p = idxGiftLoad;
-        idxGiftLoad = NextIndex(p, list.size());
-        --countGiftLoad;
-        if (countGiftLoad <= 0 && stepGiftLoad == 0) {
-            stepGiftLoad = 1;
-            idxGiftLoad = 0;
-            countGiftLoad = static_cast<int>(listStepShowGiftRe.size());
-        }
-        if (p >= 0 && static_cast<size_t>(p) < list.size()) {
-            AdsBase* ad = list[p].get();
-            if (!ad) {
-                return loadGiftCircle();
-            }
-            if (ad->getGiftLoaded()) {
-                return ReportAndClear(_cbGiftLoad, AD_LOAD_OK);
-            }
-            eng::Ref<AdsHelper> self(this);
-            ad->loadGift([self](AD_State state) {
-                if (!self) {
-                    return;
-                }
-                if (state == AD_LOAD_FAIL) {
-                    self->loadGiftCircle();
-                } else if (state == AD_LOAD_OK) {
-                    ReportAndClear(self->_cbGiftLoad, AD_LOAD_OK);
-                }
-            });
+    std::optional<eng::Ref<AdsBase>> next = takeLoadStep(listStepShowGiftCircle, listStepShowGiftRe,
+                                                         idxGiftLoad, stepGiftLoad, countGiftLoad);
+    if (!next) {
+        return ReportAndClear(_cbGiftLoad, AD_LOAD_FAIL);
+    }
+    AdsBase* ad = next->get();
+    if (!ad) {
+        return loadGiftCircle();
+    }
+    if (ad->getGiftLoaded()) {
+        return ReportAndClear(_cbGiftLoad, AD_LOAD_OK);
+    }
+    eng::Ref<AdsHelper> self(this);
+    ad->loadGift([self](AD_State state) {
+        if (!self) {
             return;
         }
-    }
-    ReportAndClear(_cbGiftLoad, AD_LOAD_FAIL);
+        if (state == AD_LOAD_FAIL) {
+            self->loadGiftCircle();
+        } else if (state == AD_LOAD_OK) {
+            ReportAndClear(self->_cbGiftLoad, AD_LOAD_OK);
+        }
+    });
 }
 
 bool AdsHelper::showGiftCircle() {
     eng::Ref<AdsHelper> self(this);
-    auto tryShow = [&](AdsBase& ad) {
-        bool shown = ad.showGift([self](AD_State state) {
-            if (self) {
-                Report(self->_cbGiftShow, state);
-            }
+    return runShowPass(
+        listStepShowGiftCircle, listStepShowGiftRe, idxGiftShowCircle, giftIsloadWhenErr,
+        [](AdsBase& ad) { return ad.getGiftLoaded(); },
+        [self](AdsBase& ad) {
+            return ad.showGift([self](AD_State state) {
+                if (self) {
+                    Report(self->_cbGiftShow, state);
+                }
+            });
+        },
+        [](AdsBase& ad) { ad.loadGift(nullptr); },
+        [this](AdsBase& ad) {
+            countGiftShowOfDay = std::max(0, countGiftShowOfDay - 1);
+            Prefs().setInt(kCountShowGift, countGiftShowOfDay);
+            tGiftShow = now();
+            AdsAnalyticsSink::Instance().LogEvent("show_ads_reward_" + std::to_string(ad.adsType));
         });
-        if (!shown) {
-            return false;
-        }
-        countGiftShowOfDay = std::max(0, countGiftShowOfDay - 1);
-        Prefs().setInt(kCountShowGift, countGiftShowOfDay);
-        tGiftShow = now();
-        AdsAnalyticsSink::Instance().LogEvent("show_ads_reward_" + std::to_string(ad.adsType));
-        return true;
-    };
-    const std::vector<eng::Ref<AdsBase>> circle = listStepShowGiftCircle;
-    for (size_t i = 0; i < circle.size(); ++i) {
-        Wrap(idxGiftShowCircle, circle.size());
-        AdsBase* ad = circle[idxGiftShowCircle].get();
-        idxGiftShowCircle = NextIndex(idxGiftShowCircle, circle.size());
-        if (!ad) {
-            continue;
-        }
-        if (ad->getGiftLoaded()) {
-            if (tryShow(*ad)) {
-                return true;
-            }
-        } else if (giftIsloadWhenErr) {
-            ad->loadGift(nullptr);
-        }
-    }
-    const std::vector<eng::Ref<AdsBase>> re = listStepShowGiftRe;
-    for (const eng::Ref<AdsBase>& ref : re) {
-        if (AdsBase* ad = ref.get(); ad && ad->getGiftLoaded() && tryShow(*ad)) {
-            return true;
-        }
-    }
-    return false;
 }
 
 int AdsHelper::showGift(AdCallBack cb) {

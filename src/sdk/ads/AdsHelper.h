@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -154,6 +155,19 @@ class AdsHelper : public eng::Component {
     void startPass(const std::vector<eng::Ref<AdsBase>>& circle,
                    const std::vector<eng::Ref<AdsBase>>& re, int showCircle, int& idx, int& step,
                    int& count);
+    // One step of a load pass: the adapter to ask next (a Ref that may have
+    // gone), or nothing when the pass is over.
+    static std::optional<eng::Ref<AdsBase>> takeLoadStep(
+        const std::vector<eng::Ref<AdsBase>>& circle, const std::vector<eng::Ref<AdsBase>>& re,
+        int& idx, int& step, int& count);
+    // A show pass: the rotation from `showCircle` (asking adapters that are not
+    // ready to load when `loadWhenNotReady`), then the fallback in order.
+    bool runShowPass(const std::vector<eng::Ref<AdsBase>>& circle,
+                     const std::vector<eng::Ref<AdsBase>>& re, int& showCircle,
+                     bool loadWhenNotReady, const std::function<bool(AdsBase&)>& ready,
+                     const std::function<bool(AdsBase&)>& show,
+                     const std::function<void(AdsBase&)>& load,
+                     const std::function<void(AdsBase&)>& shown);
     void loadFullCircle(bool isSplash);
     void loadGiftCircle();
     bool showFullCircle(bool isSplash);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "AdsTestKit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
@@ -209,6 +212,30 @@ TEST_F(MediationAdapter, RewardedAvailabilityEventsSetTheLoadedFlag) {
         Frames();
         EXPECT_EQ(adapter->isGiftLoaded, available);
     }
+}
+
+TEST_F(MediationAdapter, EventsFromABusyWorkerArriveInOrder) {
+    Build();
+    constexpr int kEvents = 200;
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        for (int i = 0; i < kEvents; ++i) {
+            service->events.rewardedAvailabilityChanged(i % 2 == 0);
+            if (i == kEvents - 1) {
+                service->events.interstitialReady();
+            }
+        }
+        done = true;
+    });
+    // The main thread keeps running frames while the worker raises events.
+    for (int frame = 0; frame < 1000 && !(done && adapter->getFullLoaded()); ++frame) {
+        engine.Step(kFrame);
+    }
+    worker.join();
+    engine.Step(kFrame);
+    EXPECT_TRUE(adapter->getFullLoaded());
+    EXPECT_FALSE(adapter->isGiftLoaded)
+        << "the last availability event (false) is the one in force";
 }
 
 TEST_F(MediationAdapter, BannerLoadedWhileHiddenStaysHiddenUntilShown) {
