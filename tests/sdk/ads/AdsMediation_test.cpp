@@ -6,6 +6,7 @@
 #include "AdsTestKit.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
+#include "platform/prefab/PrefabLoader.h"
 #include "platform/services/Services.h"
 #include "sdk/PrefsUtil.h"
 #include "sdk/ads/AdsHelper.h"
@@ -373,6 +374,38 @@ TEST(AdsChain, InterstitialShownAndClosedThenTheNextOneLoads) {
         EXPECT_EQ(PrefsUtil::Instance().getInt("mem_ads_count_showFull", 0), 199);
     }
     eng::Clock::SetCurrent(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The ads object as the scene describes it: the orchestrator on the root, one
+// adapter per child, references by path.
+TEST(AdsPrefab, SceneFieldsAndReferencesLoad) {
+    eng::Engine engine;
+    auto result = eng::PrefabLoader::LoadText(R"({
+        "name": "AdsHelper",
+        "components": [{"type": "AdsHelper", "ads3": "Mediation", "ads0": "Off0",
+                        "isFullLoadStart": false, "isGiftLoadStart": false}],
+        "children": [
+            {"name": "Mediation", "components": [{"type": "AdsMediation", "advhelper": ".", "adsType": 3,
+                                                  "toTryLoad": 3, "android_app_id": "app-1"}]},
+            {"name": "Off0", "components": [{"type": "AdsNetworkOff", "advhelper": ".", "adsType": 0}]}]})",
+                                              "AdsHelper.json", engine.templates());
+    ASSERT_TRUE(result) << result.error;
+    eng::GameObject* live = eng::Instantiate(*result.root);
+    engine.Step(kFrame);
+    auto* helper = live->GetComponent<AdsHelper>();
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(AdsHelper::Instance(), helper);
+    ASSERT_EQ(helper->listAds.size(), 2u);
+    auto* mediation = dynamic_cast<AdsMediation*>(helper->listAds.at(3).get());
+    ASSERT_NE(mediation, nullptr);
+    EXPECT_EQ(mediation->advhelper.get(), helper) << "the copy points at the copy";
+    EXPECT_EQ(mediation->toTryLoad, 3);
+    EXPECT_EQ(mediation->appId, "app-1");
+    EXPECT_NE(dynamic_cast<AdsNetworkOff*>(helper->listAds.at(0).get()), nullptr);
 }
 
 }  // namespace
