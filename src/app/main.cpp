@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "platform/runtime/Runtime.h"
+#include "sdk/SdkWiring.h"
 
 int main(int argc, char** argv) {
     CLI::App app{"Siegerun: lead your crowd down the track and storm the castle."};
@@ -58,5 +59,6 @@ int main(int argc, char** argv) {
     if (*seedOpt) {
         o.seed = seed;
     }
+    tolvo::sdk::WireServiceLayer();
     return eng::RunGame(o);
 }
