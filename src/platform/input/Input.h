@@ -23,7 +23,7 @@
 
 namespace eng {
 
-enum class Key { Space, Up, Down, Left, Right, Escape, Enter, F11, A, D, W, S, Other };
+enum class Key { Space, Up, Down, Left, Right, Escape, Enter, F11, A, D, W, S, R, I, Other };
 
 namespace Input {
 // Went down this frame / went up this frame / is held.

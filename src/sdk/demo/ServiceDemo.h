@@ -1,0 +1,32 @@
+#pragma once
+// A small stand for the service layer, used by assets/scenes/services.json:
+// R asks for a rewarded video (and pays demo coins only when it was watched to
+// the end), I asks for an interstitial, B toggles the banner. What happened is
+// kept in `status` and logged, and every request goes through AdsHelper with
+// its pacing rules, so the analytics and attribution lines are the real ones.
+
+#include <string>
+
+#include "platform/core/Engine.h"
+
+namespace tolvo::sdk {
+
+class ServiceDemo : public eng::Component {
+    ENG_COMPONENT(ServiceDemo)
+
+public:
+    // The level number the interstitial pacing is asked about.
+    int level = 10;
+    int coins = 0;
+    int rewardsPaid = 0;
+    std::string status = "R: rewarded video   I: interstitial";
+
+    void Update() override;
+    void RequestRewarded();
+    void RequestInterstitial();
+
+private:
+    void SetStatus(std::string text);
+};
+
+}  // namespace tolvo::sdk
