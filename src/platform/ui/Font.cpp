@@ -45,6 +45,8 @@ std::string FindSystemFont() {
             break;
         }
     }
+    // Only needed once, to find the file; frees fontconfig's caches.
+    FcFini();
     return found;
 }
 

@@ -60,24 +60,27 @@ Vec2 RayExit(const UiRect& r, Vec2 c, float angle) {
 }
 
 // The part of `r` swept from `start` by `sweep` radians (negative: clockwise)
-// around `c`, as a triangle fan.
+// around `c`, as a triangle fan. Angles are taken in the rectangle's unit
+// square, so half a radial fill is half the image whatever its shape.
 void AddSector(VertexHelper& vh, const UiRect& r, Vec2 c, float start, float sweep,
                const UvMap& map, const Color& color) {
-    if (std::fabs(sweep) < 1e-5f) {
+    if (std::fabs(sweep) < 1e-5f || r.width <= 0.0f || r.height <= 0.0f) {
         return;
     }
+    const UiRect unit{0, 0, 1, 1};
+    Vec2 uc = (c - r.min()) / r.size();
+    auto toRect = [&r](Vec2 u) { return r.min() + u * r.size(); };
     std::vector<float> angles{start};
-    const Vec2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+    const Vec2 corners[4] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
     std::vector<float> inside;
     for (const Vec2& k : corners) {
-        Vec2 d = k - c;
+        Vec2 d = k - uc;
         if (glm::length(d) < 1e-4f) {
             continue;
         }
         float a = std::atan2(d.y, d.x);
         // Distance along the sweep from `start`, in 0..2pi.
-        float rel = sweep > 0 ? a - start : start - a;
-        rel = std::fmod(rel, 2.0f * Mathf::PI);
+        float rel = std::fmod(sweep > 0 ? a - start : start - a, 2.0f * Mathf::PI);
         if (rel < 0) {
             rel += 2.0f * Mathf::PI;
         }
@@ -93,7 +96,7 @@ void AddSector(VertexHelper& vh, const UiRect& r, Vec2 c, float start, float swe
     int centre = vh.currentVertCount();
     vh.AddVert(c, color, map(c));
     for (float a : angles) {
-        Vec2 p = RayExit(r, c, a);
+        Vec2 p = toRect(RayExit(unit, uc, a));
         vh.AddVert(p, color, map(p));
     }
     for (size_t i = 1; i < angles.size(); ++i) {
@@ -219,5 +222,17 @@ void UiImage::OnPopulateMesh(VertexHelper& vh) {
 
 }  // namespace eng
 
-ENG_REGISTER_COMPONENT(eng::UiImage, color, raycastTarget, sprite, type, fillMethod, fillOrigin,
-                       fillAmount, fillClockwise, preserveAspect)
+namespace {
+// "type" names the component in prefab JSON, so the image type is "imageType" there.
+[[maybe_unused]] const bool kUiImageRegistered = eng::ComponentRegistry::Register<eng::UiImage>(
+    eng::UiImage::kTypeName,
+    {eng::MakeField<eng::UiImage>("color", &eng::UiImage::color),
+     eng::MakeField<eng::UiImage>("raycastTarget", &eng::UiImage::raycastTarget),
+     eng::MakeField<eng::UiImage>("sprite", &eng::UiImage::sprite),
+     eng::MakeField<eng::UiImage>("imageType", &eng::UiImage::type),
+     eng::MakeField<eng::UiImage>("fillMethod", &eng::UiImage::fillMethod),
+     eng::MakeField<eng::UiImage>("fillOrigin", &eng::UiImage::fillOrigin),
+     eng::MakeField<eng::UiImage>("fillAmount", &eng::UiImage::fillAmount),
+     eng::MakeField<eng::UiImage>("fillClockwise", &eng::UiImage::fillClockwise),
+     eng::MakeField<eng::UiImage>("preserveAspect", &eng::UiImage::preserveAspect)});
+}  // namespace

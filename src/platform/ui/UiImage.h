@@ -11,7 +11,8 @@
 //           (0 bottom, 1 left, 2 top, 3 right), Radial360 about the centre
 //           starting at an edge (0 bottom, 1 right, 2 top, 3 left), clockwise
 //           unless fillClockwise is false
-// Named UiImage because eng::Image is the pixel buffer it draws.
+// Named UiImage because eng::Image is the pixel buffer it draws. In prefab
+// JSON the image type is the field "imageType" ("type" names the component).
 
 #include <memory>
 
