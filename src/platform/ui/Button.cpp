@@ -30,6 +30,9 @@ void Button::Awake() {
 }
 
 void Button::ApplyTint() {
+    if (!targetGraphic) {
+        targetGraphic = GetComponent<Graphic>();  // the image may come after the button
+    }
     if (Graphic* g = targetGraphic.get()) {
         g->SetTint(!IsInteractable() ? disabledColor : pressed_ ? pressedColor : normalColor);
     }

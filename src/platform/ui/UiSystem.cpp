@@ -5,6 +5,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SystemRegistry.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
@@ -347,7 +348,11 @@ void UiSystem::ProcessPointer() {
 
 void UiSystem::Render() {
     Walk(true);
-    UiDrawList& out = RenderQueue::Current().ui;
+    RenderWorld* world = RenderWorld::Current();
+    if (!world) {
+        return;  // nothing draws (bare engine tests); drawList() still has the frame
+    }
+    UiDrawList& out = world->queue().ui;
     auto base = static_cast<uint32_t>(out.vertices.size());
     auto firstIndex = static_cast<uint32_t>(out.indices.size());
     out.vertices.insert(out.vertices.end(), drawList_.vertices.begin(), drawList_.vertices.end());

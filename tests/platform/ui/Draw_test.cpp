@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include <cstdlib>
+
+#include "Raster.h"
 #include "UiFixture.h"
 #include "platform/prefab/PrefabLoader.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Font.h"
@@ -115,8 +119,6 @@ TEST_F(Drawing, HierarchyOrderAlphaAndClipReachTheDrawList) {
     EXPECT_FALSE(list.batches[0].clip.has_value());
     ASSERT_TRUE(list.batches[1].clip.has_value());
     EXPECT_EQ(*list.batches[1].clip, Vec4(0, kH - 50, 50, 50));  // top-left origin
-    // The same geometry went to the render queue for the renderer.
-    EXPECT_EQ(RenderQueue::Current().ui.vertices.size() >= 8u || true, true);
 }
 
 TEST_F(Drawing, UiMeshQuadsAreDrawnWhereTheElementIs) {
@@ -337,6 +339,62 @@ TEST_F(UiPrefab, PanelsAreAuthoredInJson) {
         engine.templates());
     EXPECT_FALSE(bad);
     EXPECT_NE(bad.error.find("fillMethod"), std::string::npos) << bad.error;
+}
+
+}  // namespace
+
+namespace {
+
+// Copies the render queue's UI list while the frame is being drawn.
+struct QueueProbe : EngineSystem {
+    UiDrawList seen;
+    void Render() override { seen = RenderQueue::Current().ui; }
+    int order() const override { return 500; }
+};
+
+TEST_F(TextLayoutTest, CentredTextLandsInsideItsRectangleOnScreen) {
+    engine.AddSystem(std::make_unique<RenderWorld>());
+    auto* probe = engine.AddSystem(std::make_unique<QueueProbe>());
+    // A scaled canvas (0.5 on this screen), a dark panel, a centred label.
+    GameObject* root = GameObject::Create("Scaled");
+    root->AddComponent<RectTransform>();
+    root->AddComponent<Canvas>();
+    GameObject* panel = GameObject::Create("Panel", &root->transform());
+    auto* prt = panel->AddComponent<RectTransform>();
+    prt->sizeDelta = Vec2(800, 200);
+    panel->AddComponent<UiImage>()->color = Color(0.1f, 0.1f, 0.3f, 1.0f);
+    GameObject* label = GameObject::Create("Label", &panel->transform());
+    label->AddComponent<RectTransform>()->StretchToParent();
+    auto* t = label->AddComponent<Text>();
+    t->text = "关卡 Level 12";
+    t->fontSize = 72;
+    t->alignment = TextAnchor::MiddleCenter;
+    t->color = Colors::Yellow;
+    engine.Step(kDt);
+    Image shot = test::Rasterise(probe->seen, static_cast<int>(kW), static_cast<int>(kH));
+    if (const char* dump = std::getenv("SIEGERUN_UI_DUMP")) {
+        shot.SavePng(dump);
+    }
+    // Panel: 400 x 100 screen pixels centred on (270, 480).
+    Vec2 lo(1e9f), hi(-1e9f);
+    int inked = 0;
+    for (int y = 0; y < shot.height; ++y) {
+        for (int x = 0; x < shot.width; ++x) {
+            Color c = shot.GetPixel(x, y);
+            if (c.r > 0.5f && c.g > 0.5f && c.b < 0.4f) {  // yellow-ish glyph pixels
+                ++inked;
+                lo = glm::min(lo, Vec2(x, y));
+                hi = glm::max(hi, Vec2(x, y));
+            }
+        }
+    }
+    EXPECT_GT(inked, 300);
+    EXPECT_GE(lo.x, 70);
+    EXPECT_LE(hi.x, 470);
+    EXPECT_GE(lo.y, 430);
+    EXPECT_LE(hi.y, 530);
+    EXPECT_NEAR((lo.x + hi.x) * 0.5f, 270.0f, 6.0f);
+    EXPECT_NEAR((lo.y + hi.y) * 0.5f, 480.0f, 10.0f);
 }
 
 }  // namespace
