@@ -165,59 +165,45 @@ void UiImage::OnPopulateMesh(VertexHelper& vh) {
         return;
     }
     float amount = Mathf::Clamp01(fillAmount);
-    if (amount <= 0.0f) {
+    if (!(amount > 0.0f)) {  // also NaN from a broken value
         return;
     }
     int origin = std::clamp(fillOrigin, 0, 3);
-    switch (fillMethod) {
-        case FillMethod::Horizontal: {
-            Vec2 lo = r.min(), hi = r.max();
-            if (origin % 2 == 0) {
-                hi.x = r.x + r.width * amount;
-            } else {
-                lo.x = r.x + r.width * (1.0f - amount);
-            }
-            AddRectQuad(vh, lo, hi, map(lo), map(hi), c);
-            return;
+    if (fillMethod == FillMethod::Horizontal || fillMethod == FillMethod::Vertical) {
+        int axis = fillMethod == FillMethod::Vertical ? 1 : 0;
+        Vec2 lo = r.min(), hi = r.max();
+        if (origin % 2 == 0) {
+            hi[axis] = lo[axis] + r.size()[axis] * amount;
+        } else {
+            lo[axis] = hi[axis] - r.size()[axis] * amount;
         }
-        case FillMethod::Vertical: {
-            Vec2 lo = r.min(), hi = r.max();
-            if (origin % 2 == 0) {
-                hi.y = r.y + r.height * amount;
-            } else {
-                lo.y = r.y + r.height * (1.0f - amount);
-            }
-            AddRectQuad(vh, lo, hi, map(lo), map(hi), c);
-            return;
-        }
-        case FillMethod::Radial90: {
-            const Vec2 centres[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
-            const float base[4] = {0.0f, -90.0f, 180.0f, 90.0f};
-            float span = 90.0f * Mathf::Deg2Rad;
-            float start = base[origin] * Mathf::Deg2Rad + (fillClockwise ? span : 0.0f);
-            AddSector(vh, r, centres[origin], start, (fillClockwise ? -span : span) * amount, map,
-                      c);
-            return;
-        }
-        case FillMethod::Radial180: {
-            Vec2 m = r.center();
-            const Vec2 centres[4] = {
-                {m.x, r.y}, {r.x, m.y}, {m.x, r.y + r.height}, {r.x + r.width, m.y}};
-            const float base[4] = {0.0f, -90.0f, 180.0f, 90.0f};
-            float span = 180.0f * Mathf::Deg2Rad;
-            float start = base[origin] * Mathf::Deg2Rad + (fillClockwise ? span : 0.0f);
-            AddSector(vh, r, centres[origin], start, (fillClockwise ? -span : span) * amount, map,
-                      c);
-            return;
-        }
-        case FillMethod::Radial360: {
-            const float starts[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
-            float span = 360.0f * Mathf::Deg2Rad;
-            AddSector(vh, r, r.center(), starts[origin] * Mathf::Deg2Rad,
-                      (fillClockwise ? -span : span) * amount, map, c);
-            return;
-        }
+        AddRectQuad(vh, lo, hi, map(lo), map(hi), c);
+        return;
     }
+    // Radial fills: the centre, the angle the unfilled sweep starts at
+    // (counter-clockwise) and the sweep's extent, per origin.
+    Vec2 m = r.center();
+    const float kBase[4] = {0.0f, -90.0f, 180.0f, 90.0f};
+    Vec2 centre = m;
+    float startDeg = 0.0f, spanDeg = 360.0f;
+    if (fillMethod == FillMethod::Radial90) {
+        const Vec2 corners[4] = {r.min(), {r.x, r.y + r.height}, r.max(), {r.x + r.width, r.y}};
+        centre = corners[origin];
+        startDeg = kBase[origin];
+        spanDeg = 90.0f;
+    } else if (fillMethod == FillMethod::Radial180) {
+        const Vec2 edges[4] = {{m.x, r.y}, {r.x, m.y}, {m.x, r.y + r.height}, {r.x + r.width, m.y}};
+        centre = edges[origin];
+        startDeg = kBase[origin];
+        spanDeg = 180.0f;
+    } else {
+        const float kEdge[4] = {-90.0f, 0.0f, 90.0f, 180.0f};
+        // Starts at the origin edge: the shared formula below adds the span back when clockwise.
+        startDeg = kEdge[origin] - (fillClockwise ? 360.0f : 0.0f);
+    }
+    float span = spanDeg * Mathf::Deg2Rad;
+    float start = startDeg * Mathf::Deg2Rad + (fillClockwise ? span : 0.0f);
+    AddSector(vh, r, centre, start, (fillClockwise ? -span : span) * amount, map, c);
 }
 
 }  // namespace eng

@@ -398,3 +398,58 @@ TEST_F(TextLayoutTest, CentredTextLandsInsideItsRectangleOnScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, SlicedKeepsCornersAndPreserveAspectKeepsShape) {
+    GameObject* canvas = PixelCanvas();
+    GameObject* go = Box("Frame", canvas, {100, kH - 200}, {100, 50});  // top-left at (100, 150)
+    auto* image = go->GetComponent<UiImage>();
+    auto sprite = Sprite::FromImage(std::make_shared<Image>(30, 30), "frame");
+    sprite->border = Vec4(10.0f);
+    image->sprite = sprite;
+    image->type = ImageType::Sliced;
+    struct Case {
+        const char* name;
+        Vec2 size;
+        size_t quads;
+        Vec2 cornerSize;  // the top-left piece
+    };
+    const Case cases[] = {
+        {"roomy", {100, 50}, 9, {10, 10}},
+        {"smaller than its borders", {15, 15}, 4, {7.5f, 7.5f}},
+    };
+    for (const Case& c : cases) {
+        go->GetComponent<RectTransform>()->sizeDelta = c.size;
+        engine.Step(kDt);
+        const UiDrawList& list = ui->drawList();
+        ASSERT_EQ(list.indices.size(), c.quads * 6) << c.name;
+        // Quads come bottom row first; find the piece touching the top-left corner.
+        bool found = false;
+        for (size_t q = 0; q < c.quads; ++q) {
+            const Vec2 tl = list.vertices[q * 4 + 1].position;  // second corner is the top-left
+            const Vec2 br = list.vertices[q * 4 + 3].position;
+            if (tl == Vec2(100, kH - (kH - 200) - c.size.y)) {
+                EXPECT_NEAR(br.x - tl.x, c.cornerSize.x, 1e-3f) << c.name;
+                EXPECT_NEAR(br.y - tl.y, c.cornerSize.y, 1e-3f) << c.name;
+                EXPECT_EQ(list.vertices[q * 4 + 1].uv, Vec2(0, 0)) << c.name;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << c.name;
+    }
+
+    // A 2:1 sprite in a square, centred pivot: drawn 100 x 50 in the middle.
+    go->GetComponent<RectTransform>()->pivot = Vec2(0.5f);
+    go->GetComponent<RectTransform>()->sizeDelta = Vec2(100, 100);
+    image->type = ImageType::Simple;
+    image->sprite = Sprite::FromImage(std::make_shared<Image>(100, 50), "wide");
+    image->preserveAspect = true;
+    engine.Step(kDt);
+    Coverage cov = Cover(ui->drawList());
+    EXPECT_NEAR(cov.hi.x - cov.lo.x, 100, 1e-3f);
+    EXPECT_NEAR(cov.hi.y - cov.lo.y, 50, 1e-3f);
+    EXPECT_NEAR((cov.lo.y + cov.hi.y) * 0.5f, kH - (kH - 200), 1e-3f);  // centred on the pivot
+}
+
+}  // namespace
