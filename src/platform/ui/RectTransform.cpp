@@ -87,6 +87,12 @@ void RectTransform::StretchToParent() {
     sizeDelta = Vec2(0.0f);
 }
 
+GameObject* CreateUiObject(std::string name, Transform* parent) {
+    GameObject* go = GameObject::Create(std::move(name), parent);
+    go->AddComponent<RectTransform>();
+    return go;
+}
+
 }  // namespace eng
 
 ENG_REGISTER_COMPONENT(eng::RectTransform, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta)

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <string>
+
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -95,5 +97,10 @@ class RectTransform final : public Component {
     Vec2 written_{0.0f};
     bool hasWritten_ = false;
 };
+
+class GameObject;
+// A new UI object (GameObject + RectTransform) under `parent`, in the
+// current engine's scene; centred, 100 x 100 until changed.
+GameObject* CreateUiObject(std::string name, Transform* parent);
 
 }  // namespace eng

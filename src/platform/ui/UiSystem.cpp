@@ -156,6 +156,8 @@ void UiSystem::WalkObject(GameObject& go, const UiRect& parentRect, WalkState st
             rt->Layout(parentRect);
         }
         rect = rt->rect();
+    } else if (isRoot) {
+        rect = parentRect;
     } else {
         // A plain object passes its parent's rectangle through.
         Vec3 lp = go.transform().localPosition();

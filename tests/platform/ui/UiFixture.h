@@ -92,8 +92,8 @@ class UiFixture : public ::testing::Test {
     // its bottom-left corner in parent units.
     static GameObject* Box(const std::string& name, GameObject* parent, Vec2 pos, Vec2 size,
                            bool image = true) {
-        GameObject* go = GameObject::Create(name, &parent->transform());
-        auto* rt = go->AddComponent<RectTransform>();
+        GameObject* go = CreateUiObject(name, &parent->transform());
+        auto* rt = go->GetComponent<RectTransform>();
         rt->anchorMin = rt->anchorMax = Vec2(0.0f);
         rt->pivot = Vec2(0.0f);
         rt->anchoredPosition = pos;
