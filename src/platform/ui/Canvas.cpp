@@ -14,7 +14,7 @@ NLOHMANN_JSON_SERIALIZE_ENUM(CanvasScaleMode,
 
 float Canvas::scaleFactor() const {
     Engine* e = Engine::TryCurrent();
-    if (!e || e->screenWidth() <= 0 || e->screenHeight() <= 0) {
+    if (!e || e->screenWidth() <= 0 || e->screenHeight() <= 0 || isWorldSpace()) {
         return 1.0f;
     }
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
@@ -61,5 +61,5 @@ void Canvas::OnDisable() {
 
 }  // namespace eng
 
-ENG_REGISTER_COMPONENT(eng::Canvas, sortingOrder, scaleMode, referenceResolution,
+ENG_REGISTER_COMPONENT(eng::Canvas, renderMode, sortingOrder, scaleMode, referenceResolution,
                        matchWidthOrHeight, scaleFactorSetting)

@@ -14,6 +14,13 @@
 //
 // The canvas places its own Transform at the screen centre with the scale
 // factor as its scale, so child world positions are screen pixels.
+//
+// WorldSpace canvases (health bars over units) stay where game code puts
+// them; their RectTransform's sizeDelta and pivot give their rectangle in
+// local units (scale the Transform down, e.g. 0.01, for world sizes). They
+// draw under every overlay canvas, projected through
+// UiSystem::worldToScreen, and take no pointer events. Without a projection
+// (no camera) they are not drawn.
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -21,22 +28,25 @@
 namespace eng {
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+enum class CanvasRenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
 
 class Canvas final : public Component {
     ENG_COMPONENT(Canvas)
 
   public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1080.0f, 1920.0f};
     float matchWidthOrHeight = 0.5f;
     float scaleFactorSetting = 1.0f;
 
-    // Canvas units to screen pixels, for the current screen size.
+    // Canvas units to screen pixels, for the current screen size (1 in world space).
     float scaleFactor() const;
     // Canvas size in canvas units.
     Vec2 size() const;
     bool isRootCanvas() const;
+    bool isWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
     // Order in which it was enabled, for sorting ties.
     uint64_t enableSerial() const { return serial_; }
 

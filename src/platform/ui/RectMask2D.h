@@ -1,7 +1,8 @@
 #pragma once
 // RectMask2D: clips everything below it (graphics and hit-testing) to its
 // screen rectangle. Nested masks intersect. The clip is an axis-aligned box
-// (a scissor), so a rotated mask clips to its bounding box.
+// (a scissor), so a rotated mask clips to its bounding box. Masks do nothing
+// on world-space canvases.
 
 #include "platform/core/Component.h"
 

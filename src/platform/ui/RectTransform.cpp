@@ -34,6 +34,11 @@ void RectTransform::SetRootRect(Vec2 size) {
     hasWritten_ = false;
 }
 
+void RectTransform::SetWorldRootRect() {
+    rect_ = UiRect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+    hasWritten_ = false;
+}
+
 void RectTransform::GetWorldCorners(Vec2 out[4]) const {
     const Mat4& m = transform().localToWorldMatrix();
     const Vec2 local[4] = {{rect_.x, rect_.y},

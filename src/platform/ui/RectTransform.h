@@ -91,6 +91,8 @@ class RectTransform final : public Component {
     void Layout(const UiRect& parentRect);
     // A root canvas sets its rectangle directly (centred on its Transform).
     void SetRootRect(Vec2 size);
+    // A world-space canvas keeps its Transform; its rectangle is sizeDelta about the pivot.
+    void SetWorldRootRect();
 
   private:
     UiRect rect_{-50, -50, 100, 100};

@@ -104,6 +104,9 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
         }
     }
     std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->isWorldSpace() != b->isWorldSpace()) {
+            return a->isWorldSpace();  // the world lies under the overlay
+        }
         if (a->sortingOrder != b->sortingOrder) {
             return a->sortingOrder < b->sortingOrder;
         }
@@ -125,6 +128,20 @@ void UiSystem::Walk(bool draw) {
     }
     for (Canvas* canvas : SortedCanvases()) {
         GameObject& go = canvas->gameObject();
+        if (canvas->isWorldSpace()) {
+            UiRect rect;
+            if (auto* rt = go.GetComponent<RectTransform>()) {
+                rt->SetWorldRootRect();
+                rect = rt->rect();
+            }
+            WalkState state;
+            state.canvas = canvas;
+            state.blocksRaycasts = false;
+            if (!draw || worldToScreen) {
+                WalkObject(go, rect, state, draw);
+            }
+            continue;
+        }
         float scale = canvas->scaleFactor();
         Vec2 size = canvas->size();
         Transform& t = go.transform();
@@ -193,7 +210,8 @@ void UiSystem::WalkObject(GameObject& go, const UiRect& parentRect, WalkState st
         if (target) {
             targets_.push_back(Target{Ref<GameObject>(&go), Ref<RectTransform>(rt), state.clip});
         }
-        if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled()) {
+        bool world = state.canvas && state.canvas->isWorldSpace();
+        if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled() && !world) {
             state.clip = Intersect(state.clip, rt->GetScreenRect());
         }
     }
@@ -215,10 +233,21 @@ void UiSystem::Emit(Graphic& g, const WalkState& state) {
     const Mat4& m = g.transform().localToWorldMatrix();
     Color mul = g.tint();
     mul.a *= state.alpha;
+    bool world = state.canvas && state.canvas->isWorldSpace();
     auto base = static_cast<uint32_t>(drawList_.vertices.size());
     for (const UiVertex& v : vh.vertices()) {
         Vec4 w = m * Vec4(v.position, 0.0f, 1.0f);
-        drawList_.vertices.push_back({Vec2(w.x, screenHeight_ - w.y), v.color * mul, v.uv});
+        Vec2 screen(w.x, w.y);
+        if (world) {
+            std::optional<Vec2> projected = worldToScreen ? worldToScreen(Vec3(w)) : std::nullopt;
+            if (!projected) {
+                drawList_.vertices.resize(base);  // partly behind the camera: skip it whole
+                return;
+            }
+            screen = *projected;
+        }
+        drawList_.vertices.push_back(
+            {Vec2(screen.x, screenHeight_ - screen.y), v.color * mul, v.uv});
     }
     std::optional<Vec4> clip;
     if (state.clip) {

@@ -11,6 +11,7 @@
 //     to RenderQueue::Current().ui and kept in drawList() for inspection.
 // Layout touches only active objects. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,6 +48,10 @@ class UiSystem final : public EngineSystem {
 
     // Pointer travel (screen pixels) before a press becomes a drag.
     float dragThreshold = 10.0f;
+    // World point to screen pixels (origin bottom left), or nullopt when it
+    // is behind the camera. Set by the camera side of the renderer; world-
+    // space canvases draw only while it is set.
+    std::function<std::optional<Vec2>(const Vec3&)> worldToScreen;
 
     // Canvas bookkeeping; returns an enable serial for sorting ties.
     uint64_t RegisterCanvas(Canvas* canvas);

@@ -453,3 +453,43 @@ TEST_F(Drawing, SlicedKeepsCornersAndPreserveAspectKeepsShape) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Drawing, WorldSpaceCanvasIsProjectedAndTakesNoPresses) {
+    GameObject* bar = GameObject::Create("HpBar");
+    bar->transform().SetPosition(Vec3(1, 2, 0));
+    bar->transform().SetLocalScale(Vec3(0.01f));
+    auto* rt = bar->AddComponent<RectTransform>();
+    rt->sizeDelta = Vec2(100, 20);
+    bar->AddComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    GameObject* fill = CreateUiObject("Fill", &bar->transform());
+    fill->GetComponent<RectTransform>()->StretchToParent();
+    auto* image = fill->AddComponent<UiImage>();
+    image->type = ImageType::Filled;
+    image->fillMethod = FillMethod::Horizontal;
+    image->fillAmount = 0.5f;
+    Log(fill, "F");
+
+    engine.Step(kDt);
+    EXPECT_TRUE(ui->drawList().vertices.empty()) << "no camera yet: nothing to draw";
+
+    // An orthographic view: 100 pixels per world unit around the screen centre.
+    ui->worldToScreen = [](const Vec3& w) -> std::optional<Vec2> {
+        return Vec2(w.x * 100 + 270, w.y * 100 + 480);
+    };
+    engine.Step(kDt);
+    Coverage cov = Cover(ui->drawList());
+    EXPECT_NEAR(cov.lo.x, 320, 1e-2f);
+    EXPECT_NEAR(cov.hi.x, 370, 1e-2f);  // half filled
+    EXPECT_NEAR(cov.lo.y, kH - 690, 1e-2f);
+    EXPECT_NEAR(cov.hi.y, kH - 670, 1e-2f);
+    // The bar never moved: game code owns a world canvas's Transform.
+    EXPECT_EQ(bar->transform().position(), Vec3(1, 2, 0));
+
+    Down(TopLeft({330, 680}));
+    Up(TopLeft({330, 680}));
+    EXPECT_EQ(log, std::vector<std::string>{});
+}
+
+}  // namespace
