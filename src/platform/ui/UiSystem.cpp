@@ -145,11 +145,20 @@ void UiSystem::Walk(bool draw) {
         float scale = canvas->scaleFactor();
         Vec2 size = canvas->size();
         Transform& t = go.transform();
-        // World positions below the canvas are screen pixels.
-        t.SetPosition(Vec3(engine.screenWidth() * 0.5f, engine.screenHeight() * 0.5f, 0.0f));
-        t.SetRotation(Quat(1, 0, 0, 0));
+        // World positions below the canvas are screen pixels. Written only
+        // on change, so the UI's cached matrices survive quiet frames.
+        Vec3 centre(engine.screenWidth() * 0.5f, engine.screenHeight() * 0.5f, 0.0f);
+        if (t.position() != centre) {
+            t.SetPosition(centre);
+        }
+        if (t.rotation() != Quat(1, 0, 0, 0)) {
+            t.SetRotation(Quat(1, 0, 0, 0));
+        }
         Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.0f);
-        t.SetLocalScale(Vec3(scale / parentScale.x, scale / parentScale.y, 1.0f));
+        Vec3 localScale(scale / parentScale.x, scale / parentScale.y, 1.0f);
+        if (t.localScale() != localScale) {
+            t.SetLocalScale(localScale);
+        }
         UiRect rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
         if (auto* rt = go.GetComponent<RectTransform>()) {
             rt->SetRootRect(size);
