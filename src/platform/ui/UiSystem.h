@@ -7,8 +7,9 @@
 //     InputSystem::SetPointerOverUI for the pointer's position.
 //   Render (before the GL renderer): layout again (Update, tweens and
 //     LateUpdate may have moved things), then the draw list in hierarchy
-//     order (canvas sortingOrder, then depth first in child order), appended
-//     to RenderQueue::Current().ui and kept in drawList() for inspection.
+//     order (world-space canvases first, then overlay canvases by
+//     sortingOrder, each depth first in child order), appended to the render
+//     world's RenderQueue::ui when one is installed and kept in drawList().
 // Layout touches only active objects. Main thread only.
 
 #include <functional>
