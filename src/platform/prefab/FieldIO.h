@@ -127,6 +127,10 @@ struct FieldIO<T, std::enable_if_t<std::is_enum_v<T>>> {
         } catch (const nlohmann::json::exception& e) {
             ctx.Fail(std::string("bad enum value ") + j.dump() + ": " + e.what());
         }
+        // NLOHMANN_JSON_SERIALIZE_ENUM maps unknown names to its first entry; refuse them.
+        if (nlohmann::json(out) != j) {
+            ctx.Fail(std::string("unknown enum value ") + j.dump());
+        }
     }
 };
 

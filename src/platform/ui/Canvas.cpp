@@ -1,0 +1,65 @@
+#include "platform/ui/Canvas.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/prefab/ComponentRegistry.h"
+#include "platform/ui/UiSystem.h"
+
+namespace eng {
+
+NLOHMANN_JSON_SERIALIZE_ENUM(CanvasScaleMode,
+                             {{CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+                              {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"}})
+
+float Canvas::scaleFactor() const {
+    Engine* e = Engine::TryCurrent();
+    if (!e || e->screenWidth() <= 0 || e->screenHeight() <= 0 || isWorldSpace()) {
+        return 1.0f;
+    }
+    if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
+        return scaleFactorSetting > 0.0f ? scaleFactorSetting : 1.0f;
+    }
+    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) {
+        return 1.0f;
+    }
+    float logW = std::log2(static_cast<float>(e->screenWidth()) / referenceResolution.x);
+    float logH = std::log2(static_cast<float>(e->screenHeight()) / referenceResolution.y);
+    float match = Mathf::Clamp01(matchWidthOrHeight);
+    return std::exp2(logW + (logH - logW) * match);
+}
+
+Vec2 Canvas::size() const {
+    Engine* e = Engine::TryCurrent();
+    if (!e) {
+        return referenceResolution;
+    }
+    float s = scaleFactor();
+    return Vec2(static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight())) / s;
+}
+
+bool Canvas::isRootCanvas() const {
+    for (Transform* p = transform().parent(); p; p = p->parent()) {
+        if (p->gameObject().GetComponent<Canvas>()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Canvas::OnEnable() {
+    if (UiSystem* ui = UiSystem::Current()) {
+        serial_ = ui->RegisterCanvas(this);
+    }
+}
+
+void Canvas::OnDisable() {
+    if (UiSystem* ui = UiSystem::Current()) {
+        ui->UnregisterCanvas(this);
+    }
+}
+
+}  // namespace eng
+
+ENG_REGISTER_COMPONENT(eng::Canvas, renderMode, sortingOrder, scaleMode, referenceResolution,
+                       matchWidthOrHeight, scaleFactorSetting)

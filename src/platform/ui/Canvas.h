@@ -1,0 +1,60 @@
+#pragma once
+// Canvas: a screen-space overlay drawn over the 3D view. Put it on a root UI
+// object (with a RectTransform); everything below it is its UI. Canvases
+// draw in `sortingOrder` (higher on top; ties in the order they were
+// enabled), each depth first in child order. A Canvas below another Canvas
+// adds nothing: its subtree belongs to the outer one.
+//
+// Scaling: with ScaleWithScreenSize a layout designed for
+// `referenceResolution` (1080 x 1920) fills the window: the scale factor is
+// blended in log space between width fit (match 0) and height fit (match 1).
+// The canvas rectangle is the screen size divided by that factor, so anchors
+// reach the screen edges whatever the window shape. ConstantPixelSize uses
+// `scaleFactorSetting` as is.
+//
+// The canvas places its own Transform at the screen centre with the scale
+// factor as its scale, so child world positions are screen pixels.
+//
+// WorldSpace canvases (health bars over units) stay where game code puts
+// them; their RectTransform's sizeDelta and pivot give their rectangle in
+// local units (scale the Transform down, e.g. 0.01, for world sizes). They
+// draw under every overlay canvas, projected through
+// UiSystem::worldToScreen, and take no pointer events. Without a projection
+// (no camera) they are not drawn.
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+namespace eng {
+
+enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+enum class CanvasRenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
+
+class Canvas final : public Component {
+    ENG_COMPONENT(Canvas)
+
+  public:
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    Vec2 referenceResolution{1080.0f, 1920.0f};
+    float matchWidthOrHeight = 0.5f;
+    float scaleFactorSetting = 1.0f;
+
+    // Canvas units to screen pixels, for the current screen size (1 in world space).
+    float scaleFactor() const;
+    // Canvas size in canvas units.
+    Vec2 size() const;
+    bool isRootCanvas() const;
+    bool isWorldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
+    // Order in which it was enabled, for sorting ties.
+    uint64_t enableSerial() const { return serial_; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    uint64_t serial_ = 0;
+};
+
+}  // namespace eng

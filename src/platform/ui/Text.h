@@ -1,0 +1,78 @@
+#pragma once
+// Text: a UI label in the UI font (Latin and Chinese), see Font.h.
+//
+// fontSize is in canvas units; glyphs are rasterised at the canvas's screen
+// scale so they stay sharp. With `wrap` lines break to the rectangle's width:
+// Latin text at spaces (a word longer than a line breaks inside), Chinese,
+// Japanese and Korean text between any two characters, except before closing
+// punctuation such as "，" and "。". "\n" always breaks. Lines stack from
+// the alignment's edge and may overflow the rectangle vertically. With
+// `bestFit` the size is the largest in minSize..maxSize whose lines fit the
+// rectangle (minSize when none does).
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Graphic.h"
+
+namespace eng {
+
+struct TextLayout {
+    struct Quad {
+        Vec2 min{0.0f}, max{0.0f};  // local space, y up
+        Vec4 uv{0.0f};
+        int page = -1;
+    };
+    struct Line {
+        int firstChar = 0;  // index into the decoded code points
+        int charCount = 0;
+        float width = 0.0f;  // canvas units, trailing spaces excluded
+    };
+    std::vector<Quad> quads;
+    std::vector<Line> lines;
+    int fontSize = 0;  // the size used (best fit may change it)
+    float lineHeight = 0.0f;
+    float width = 0.0f;   // widest line
+    float height = 0.0f;  // lines x line height
+};
+
+class Text : public Graphic {
+    ENG_COMPONENT(Text)
+
+  public:
+    std::string text;
+    int fontSize = 14;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wrap = true;
+    bool bold = false;
+    bool bestFit = false;
+    int minSize = 10;
+    int maxSize = 40;
+    float lineSpacing = 1.0f;
+
+    Text() { raycastTarget = false; }
+
+    void OnPopulateMesh(VertexHelper& vh) override;
+    // Layout for the current rectangle and canvas scale (cached until an input changes).
+    const TextLayout& Layout();
+    // Width and height the text needs on one line per "\n" at fontSize.
+    Vec2 PreferredSize();
+
+  private:
+    struct Key {
+        std::string text;
+        int fontSize, minSize, maxSize;
+        bool wrap, bold, bestFit;
+        float lineSpacing;
+        TextAnchor alignment;
+        float width, height, scale;
+        bool operator==(const Key&) const = default;
+    };
+    TextLayout Build(int size, float scale, const UiRect& r, bool doWrap) const;
+    Key key_{};
+    bool hasLayout_ = false;
+    TextLayout layout_;
+};
+
+}  // namespace eng
