@@ -1,6 +1,8 @@
 #include "sdk/SdkWiring.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 #include "sdk/ads/AdsAnalyticsSink.h"
 #include "sdk/ads/AdsHelper.h"
 #include "sdk/ads/ObjectAdsCf.h"
@@ -24,6 +26,23 @@ void WireServiceLayer() {
     SdkHooks::configWithRegion = [] {
         if (AdsHelper* ads = AdsHelper::Instance()) {
             ads->configWithRegion();
+        }
+    };
+    SdkHooks::setLabelText = [](eng::GameObject& label, const std::string& text) {
+        if (auto* t = label.GetComponent<eng::Text>()) {
+            t->text = text;
+        } else {
+            eng::Log::Warn("mysdk: '{}' has no Text to show a translation on", label.name);
+        }
+    };
+    SdkHooks::setImageSprite = [](eng::GameObject& target, std::shared_ptr<eng::Sprite> sprite) {
+        if (auto* img = target.GetComponent<eng::UiImage>()) {
+            if (sprite) {
+                sprite->pivot = eng::Vec2(0.0f, 0.0f);  // downloaded pictures hang from the lower left
+            }
+            img->sprite = std::move(sprite);
+        } else {
+            eng::Log::Warn("mysdk: '{}' has no UiImage to show a download on", target.name);
         }
     };
     AdsAnalyticsSink& sink = AdsAnalyticsSink::Instance();
