@@ -7,7 +7,7 @@ namespace eng {
 
 class BoxCollider : public Collider {
     ENG_COMPONENT(BoxCollider)
-public:
+  public:
     Vec3 size{1.0f};
     Shape shape() const override { return Shape::Box; }
 };

@@ -9,7 +9,7 @@ namespace eng {
 
 class CapsuleCollider : public Collider {
     ENG_COMPONENT(CapsuleCollider)
-public:
+  public:
     float radius = 0.5f;
     float height = 2.0f;
     int direction = 1;

@@ -30,11 +30,15 @@ Rigidbody* Collider::attachedRigidbody() const {
     return link_.world ? link_.world->AttachedRigidbody(*this) : nullptr;
 }
 
-Vec3 Collider::worldCenter() const { return transform().TransformPoint(center); }
+Vec3 Collider::worldCenter() const {
+    return transform().TransformPoint(center);
+}
 
 namespace {
 
-float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+float MaxAbs(float a, float b) {
+    return std::max(std::fabs(a), std::fabs(b));
+}
 
 }  // namespace
 
@@ -58,8 +62,7 @@ Vec3 Collider::ClosestPoint(const Vec3& point) const {
         case Shape::Capsule: {
             const auto* cap = static_cast<const CapsuleCollider*>(this);
             int axis = Mathf::Clamp(cap->direction, 0, 2);
-            float r = std::fabs(cap->radius) *
-                      MaxAbs(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            float r = std::fabs(cap->radius) * MaxAbs(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
             float half = std::max(std::fabs(cap->height * scale[axis]) * 0.5f - r, 0.0f);
             Vec3 onAxis(0.0f);
             onAxis[axis] = Mathf::Clamp(local[axis], -half, half);

@@ -42,7 +42,7 @@ struct PhysicsLink {
 }  // namespace detail
 
 class Collider : public Component {
-public:
+  public:
     enum class Shape { Box, Sphere, Capsule };
 
     Vec3 center{0.0f};
@@ -65,7 +65,7 @@ public:
     // Order of registration with the world; the physics callbacks run in this order.
     uint32_t physicsId() const { return physicsId_; }
 
-private:
+  private:
     friend class PhysicsWorld;
     detail::PhysicsLink link_;
     uint32_t physicsId_ = 0;

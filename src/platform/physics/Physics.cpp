@@ -38,15 +38,15 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
     return w && w->GetIgnoreLayerCollision(a, b);
 }
 
-std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius,
-                                              uint32_t layerMask, bool includeTriggers) {
+std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
+                                              bool includeTriggers) {
     PhysicsWorld* w = World("OverlapSphere");
     return w ? w->OverlapSphere(centre, radius, layerMask, includeTriggers)
              : std::vector<Collider*>{};
 }
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit,
-                      float maxDistance, uint32_t layerMask, bool includeTriggers) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                      uint32_t layerMask, bool includeTriggers) {
     PhysicsWorld* w = World("Raycast");
     return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, includeTriggers);
 }

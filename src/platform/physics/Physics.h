@@ -72,24 +72,24 @@ constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstr
     return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) & static_cast<uint32_t>(b));
 }
 constexpr RigidbodyConstraints operator~(RigidbodyConstraints a) {
-    return static_cast<RigidbodyConstraints>(~static_cast<uint32_t>(a) &
-                                             static_cast<uint32_t>(RigidbodyConstraints::FreezeAll));
+    return static_cast<RigidbodyConstraints>(
+        ~static_cast<uint32_t>(a) & static_cast<uint32_t>(RigidbodyConstraints::FreezeAll));
 }
 constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints bits) {
     return (static_cast<uint32_t>(set) & static_cast<uint32_t>(bits)) != 0;
 }
 
 struct ContactPoint {
-    Vec3 point{0.0f};   // world space, on the surface between the two colliders
-    Vec3 normal{0.0f};  // world space, pointing from the other collider towards this one
+    Vec3 point{0.0f};         // world space, on the surface between the two colliders
+    Vec3 normal{0.0f};        // world space, pointing from the other collider towards this one
     float separation = 0.0f;  // negative when penetrating
 };
 
 // What OnCollisionEnter receives, seen from the receiving object's side.
 // Pointers are valid during the callback only (keep Refs to keep them).
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
-    Rigidbody* rigidbody = nullptr;  // the other collider's rigidbody; may be null
+    Collider* collider = nullptr;      // the other collider
+    Rigidbody* rigidbody = nullptr;    // the other collider's rigidbody; may be null
     GameObject* gameObject = nullptr;  // the other collider's object
     Transform* transform = nullptr;    // ... and its transform
     Collider* thisCollider = nullptr;  // the receiving side's collider
@@ -113,7 +113,7 @@ struct RaycastHit {
 // Static entry points; each works on the current engine's PhysicsWorld and
 // logs and returns a safe value when there is none.
 class Physics {
-public:
+  public:
     static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
     static constexpr uint32_t kDefaultRaycastLayers = ~(1u << 2);  // all but "Ignore Raycast"
 

@@ -19,11 +19,21 @@
 namespace eng {
 namespace {
 
-btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
-Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
-Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
-btTransform ToBt(const Vec3& p, const Quat& q) { return btTransform(ToBt(q), ToBt(p)); }
+btVector3 ToBt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion ToBt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform ToBt(const Vec3& p, const Quat& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 // Solid contacts closer than this count as touching (Bullet keeps points a
 // little apart, up to its breaking threshold).
@@ -114,26 +124,26 @@ bool Meets(const btCollisionObject* a, const btCollisionObject* b, const uint32_
 }
 
 class Dispatcher final : public btCollisionDispatcher {
-public:
+  public:
     Dispatcher(btCollisionConfiguration* config, const uint32_t* ignore)
         : btCollisionDispatcher(config), ignore_(ignore) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
         return Meets(a, b, ignore_);
     }
 
-private:
+  private:
     const uint32_t* ignore_;
 };
 
 class PairFilter final : public btOverlapFilterCallback {
-public:
+  public:
     explicit PairFilter(const uint32_t* ignore) : ignore_(ignore) {}
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         return Meets(static_cast<const btCollisionObject*>(p0->m_clientObject),
                      static_cast<const btCollisionObject*>(p1->m_clientObject), ignore_);
     }
 
-private:
+  private:
     const uint32_t* ignore_;
 };
 
@@ -155,9 +165,9 @@ ShapeKey ComputeKey(const Collider& c, const Vec3& scale, bool& clamped) {
             break;
         }
         case Collider::Shape::Sphere:
-            k.dims = Vec3(atLeast(static_cast<const SphereCollider&>(c).radius *
-                                  std::max({s.x, s.y, s.z})),
-                          0, 0);
+            k.dims = Vec3(
+                atLeast(static_cast<const SphereCollider&>(c).radius * std::max({s.x, s.y, s.z})),
+                0, 0);
             break;
         case Collider::Shape::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
@@ -173,8 +183,10 @@ ShapeKey ComputeKey(const Collider& c, const Vec3& scale, bool& clamped) {
 
 std::unique_ptr<btCollisionShape> MakeShape(const ShapeKey& k) {
     switch (k.kind) {
-        case Collider::Shape::Box: return std::make_unique<btBoxShape>(ToBt(k.dims));
-        case Collider::Shape::Sphere: return std::make_unique<btSphereShape>(k.dims.x);
+        case Collider::Shape::Box:
+            return std::make_unique<btBoxShape>(ToBt(k.dims));
+        case Collider::Shape::Sphere:
+            return std::make_unique<btSphereShape>(k.dims.x);
         case Collider::Shape::Capsule:
             if (k.axis == 0) {
                 return std::make_unique<btCapsuleShapeX>(k.dims.x, k.dims.y * 2.0f);
@@ -358,9 +370,10 @@ struct PhysicsWorld::Impl {
         ShapeKey key = ComputeKey(c, t.lossyScale(), clamped);
         if (clamped && !r.warnedSize) {
             r.warnedSize = true;
-            Log::Warn("{} on '{}': size, radius or scale is zero, negative or not a number; "
-                      "using a tiny shape instead",
-                      c.TypeName(), c.gameObject().name);
+            Log::Warn(
+                "{} on '{}': size, radius or scale is zero, negative or not a number; "
+                "using a tiny shape instead",
+                c.TypeName(), c.gameObject().name);
         }
         if (!(key == r.key)) {
             bool wasIn = r.objectInWorld;
@@ -513,7 +526,8 @@ struct PhysicsWorld::Impl {
                 btTransform local = inv * ToBt(t.TransformPoint(c.center), t.rotation());
                 const btTransform& was = b.partPoses[i];
                 if ((local.getOrigin() - was.getOrigin()).length2() > 1e-10f ||
-                    std::fabs(std::fabs(local.getRotation().dot(was.getRotation())) - 1.0f) > 1e-6f) {
+                    std::fabs(std::fabs(local.getRotation().dot(was.getRotation())) - 1.0f) >
+                        1e-6f) {
                     b.partPoses[i] = local;
                     b.compound->updateChildTransform(static_cast<int>(i), local);
                 }
@@ -541,8 +555,8 @@ struct PhysicsWorld::Impl {
         }
         if (b.kinematic) {
             rb.force_ = rb.impulse_ = rb.acceleration_ = rb.velocityChange_ = Vec3(0.0f);
-            rb.torque_ = rb.angularImpulse_ = rb.angularAcceleration_ =
-                rb.angularVelocityChange_ = Vec3(0.0f);
+            rb.torque_ = rb.angularImpulse_ = rb.angularAcceleration_ = rb.angularVelocityChange_ =
+                Vec3(0.0f);
             rb.velocityDirty_ = rb.angularVelocityDirty_ = false;
         }
     }
@@ -709,9 +723,13 @@ struct PhysicsWorld::Impl {
             next.push_back({h.key, Ref<Collider>(h.a->collider), Ref<Collider>(h.b->collider),
                             h.trigger, true, existed, existed});
             if (h.trigger) {
-                events.push_back(
-                    {existed ? EventKind::Stay : EventKind::Enter, index, next.back().a,
-                     next.back().b, {}, {}, {}});
+                events.push_back({existed ? EventKind::Stay : EventKind::Enter,
+                                  index,
+                                  next.back().a,
+                                  next.back().b,
+                                  {},
+                                  {},
+                                  {}});
             } else if (!existed) {
                 events.push_back({EventKind::Collision, index, next.back().a, next.back().b,
                                   std::move(contacts), VelocityBefore(*h.a), VelocityBefore(*h.b)});
@@ -740,9 +758,9 @@ struct PhysicsWorld::Impl {
         }
         DrainExits();
         dispatching = false;
-        pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                   [](const PairState& p) { return !p.alive; }),
-                    pairs.end());
+        pairs.erase(
+            std::remove_if(pairs.begin(), pairs.end(), [](const PairState& p) { return !p.alive; }),
+            pairs.end());
     }
 
     void DrainExits() {
@@ -797,7 +815,8 @@ struct PhysicsWorld::Impl {
         Ref<Collider> selfRef(&self);
         Ref<Collider> otherRef(&other);
         Ref<GameObject> targets[2] = {Ref<GameObject>(&self.gameObject()), nullptr};
-        if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) {
+        if (Rigidbody* rb = self.attachedRigidbody();
+            rb && &rb->gameObject() != &self.gameObject()) {
             targets[1] = Ref<GameObject>(&rb->gameObject());
         }
         for (const Ref<GameObject>& target : targets) {
@@ -815,10 +834,18 @@ struct PhysicsWorld::Impl {
                     continue;
                 }
                 switch (kind) {
-                    case EventKind::Enter: c->OnTriggerEnter(other); break;
-                    case EventKind::Stay: c->OnTriggerStay(other); break;
-                    case EventKind::Exit: c->OnTriggerExit(other); break;
-                    case EventKind::Collision: c->OnCollisionEnter(*collision); break;
+                    case EventKind::Enter:
+                        c->OnTriggerEnter(other);
+                        break;
+                    case EventKind::Stay:
+                        c->OnTriggerStay(other);
+                        break;
+                    case EventKind::Exit:
+                        c->OnTriggerExit(other);
+                        break;
+                    case EventKind::Collision:
+                        c->OnCollisionEnter(*collision);
+                        break;
                 }
             }
         }
@@ -877,7 +904,9 @@ void PhysicsWorld::FixedStep(float dt) {
     m.Dispatch();
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+Vec3 PhysicsWorld::gravity() const {
+    return impl_->gravity;
+}
 
 void PhysicsWorld::SetGravity(const Vec3& g) {
     impl_->gravity = g;
@@ -946,7 +975,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float rad
                 return 0;
             }
             const bool probeFirst = w0->getCollisionObject() == probe;
-            const btCollisionObject* o = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+            const btCollisionObject* o =
+                probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
             ColliderRec* r = impl->PartOf(o, probeFirst ? index1 : index0);
             if (Accepts(r, mask, triggers)) {
                 found.push_back(r);
@@ -986,7 +1016,8 @@ bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit
         uint32_t mask = 0;
         bool triggers = false;
         ColliderRec* best = nullptr;
-        btScalar addSingleResult(btCollisionWorld::LocalRayResult& ray, bool normalInWorld) override {
+        btScalar addSingleResult(btCollisionWorld::LocalRayResult& ray,
+                                 bool normalInWorld) override {
             int index = ray.m_localShapeInfo ? ray.m_localShapeInfo->m_triangleIndex : -1;
             ColliderRec* r = impl->PartOf(ray.m_collisionObject, index);
             if (!Accepts(r, mask, triggers)) {
@@ -1042,11 +1073,10 @@ void PhysicsWorld::Unregister(Collider& collider) {
     }
     m.RemoveObject(*rec);
     m.Detach(*rec);
-    m.colliders.erase(std::remove_if(m.colliders.begin(), m.colliders.end(),
-                                     [rec](const std::unique_ptr<ColliderRec>& r) {
-                                         return r.get() == rec;
-                                     }),
-                      m.colliders.end());
+    m.colliders.erase(
+        std::remove_if(m.colliders.begin(), m.colliders.end(),
+                       [rec](const std::unique_ptr<ColliderRec>& r) { return r.get() == rec; }),
+        m.colliders.end());
     // Exits only while the collider is whole (not from its destructor) and the
     // game is not shutting down.
     const bool sendExits = collider.engineState().enableCalled == false &&
@@ -1092,11 +1122,10 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
             r->needsResolve = true;
         }
     }
-    m.bodies.erase(std::remove_if(m.bodies.begin(), m.bodies.end(),
-                                  [rec](const std::unique_ptr<BodyRec>& b) {
-                                      return b.get() == rec;
-                                  }),
-                   m.bodies.end());
+    m.bodies.erase(
+        std::remove_if(m.bodies.begin(), m.bodies.end(),
+                       [rec](const std::unique_ptr<BodyRec>& b) { return b.get() == rec; }),
+        m.bodies.end());
     m.resolveAll = true;
 }
 
@@ -1112,7 +1141,9 @@ Rigidbody* PhysicsWorld::AttachedRigidbody(const Collider& collider) const {
     return rec->body ? rec->body->rb : nullptr;
 }
 
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::colliderCount() const {
+    return impl_->colliders.size();
+}
 
 }  // namespace eng
 

@@ -20,7 +20,7 @@ class Collider;
 class Rigidbody;
 
 class PhysicsWorld final : public EngineSystem {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -50,7 +50,7 @@ public:
 
     size_t colliderCount() const;
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

@@ -40,19 +40,35 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: force_ += force; break;
-        case ForceMode::Acceleration: acceleration_ += force; break;
-        case ForceMode::Impulse: impulse_ += force; break;
-        case ForceMode::VelocityChange: velocityChange_ += force; break;
+        case ForceMode::Force:
+            force_ += force;
+            break;
+        case ForceMode::Acceleration:
+            acceleration_ += force;
+            break;
+        case ForceMode::Impulse:
+            impulse_ += force;
+            break;
+        case ForceMode::VelocityChange:
+            velocityChange_ += force;
+            break;
     }
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
     switch (mode) {
-        case ForceMode::Force: torque_ += torque; break;
-        case ForceMode::Acceleration: angularAcceleration_ += torque; break;
-        case ForceMode::Impulse: angularImpulse_ += torque; break;
-        case ForceMode::VelocityChange: angularVelocityChange_ += torque; break;
+        case ForceMode::Force:
+            torque_ += torque;
+            break;
+        case ForceMode::Acceleration:
+            angularAcceleration_ += torque;
+            break;
+        case ForceMode::Impulse:
+            angularImpulse_ += torque;
+            break;
+        case ForceMode::VelocityChange:
+            angularVelocityChange_ += torque;
+            break;
     }
 }
 
@@ -61,7 +77,8 @@ void Rigidbody::AddExplosionForce(float explosionForce, const Vec3& explosionPos
     const Vec3 bodyPosition = transform().position();
     float distance = -1.0f;
     for (Collider* c : gameObject().GetComponentsInChildren<Collider>()) {
-        if (c->isTrigger || !c->isActiveAndEnabled() || c->GetComponentInParent<Rigidbody>() != this) {
+        if (c->isTrigger || !c->isActiveAndEnabled() ||
+            c->GetComponentInParent<Rigidbody>() != this) {
             continue;
         }
         float d = Distance(c->ClosestPoint(explosionPosition), explosionPosition);

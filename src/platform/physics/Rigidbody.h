@@ -24,7 +24,7 @@ namespace eng {
 
 class Rigidbody : public Component {
     ENG_COMPONENT(Rigidbody)
-public:
+  public:
     float mass = 1.0f;          // kilograms; values <= 0 are treated as 0.0001 (logged)
     float drag = 0.0f;          // linear damping per second
     float angularDrag = 0.05f;  // angular damping per second
@@ -56,7 +56,7 @@ public:
 
     detail::PhysicsLink& physicsLink() { return link_; }
 
-private:
+  private:
     friend class PhysicsWorld;
     detail::PhysicsLink link_;
     Vec3 velocity_{0.0f};

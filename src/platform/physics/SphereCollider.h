@@ -8,7 +8,7 @@ namespace eng {
 
 class SphereCollider : public Collider {
     ENG_COMPONENT(SphereCollider)
-public:
+  public:
     float radius = 0.5f;
     Shape shape() const override { return Shape::Sphere; }
 };

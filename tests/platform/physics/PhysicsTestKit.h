@@ -19,7 +19,7 @@ namespace test {
 // Logs "<object>:<Enter|Stay|Exit|Collision>:<other object>".
 class Probe : public eng::Component {
     ENG_COMPONENT(Probe)
-public:
+  public:
     std::vector<std::string>* log = nullptr;
     // Runs after the line is logged; may change the scene.
     std::function<void(Probe& self, eng::Collider& other, const std::string& event)> react;
@@ -33,7 +33,7 @@ public:
         Note("Collision", *c.collider);
     }
 
-private:
+  private:
     void Note(const std::string& event, eng::Collider& other) {
         if (log) {
             log->push_back(gameObject().name + ":" + event + ":" + other.gameObject().name);
@@ -45,7 +45,7 @@ private:
 };
 
 class PhysicsTest {
-protected:
+  protected:
     std::vector<std::string> log;  // outlives the engine
     eng::Engine engine;
     eng::PhysicsWorld* world = engine.AddSystem(std::make_unique<eng::PhysicsWorld>());
@@ -53,8 +53,7 @@ protected:
     void Steps(int n) { engine.Run(n, 0.02f); }
 
     template <class C>
-    C* Make(const std::string& name, const eng::Vec3& at, bool trigger = false,
-            bool probe = true) {
+    C* Make(const std::string& name, const eng::Vec3& at, bool trigger = false, bool probe = true) {
         eng::GameObject* go = eng::GameObject::Create(name);
         go->transform().SetPosition(at);
         auto* c = go->AddComponent<C>();

@@ -139,11 +139,11 @@ TEST_P(CallbackChanges, AreSafeAndOrdered) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallbackChanges,
     ::testing::Values(
-        ReactCase{"DestroyOther",
-                  [](test::Probe&, Collider& o) { Destroy(&o.gameObject()); },
-                  {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone",
-                   "zone:Exit:m1"},
-                  {"zone:Stay:m2", "m2:Stay:zone"}},
+        ReactCase{
+            "DestroyOther",
+            [](test::Probe&, Collider& o) { Destroy(&o.gameObject()); },
+            {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone", "zone:Exit:m1"},
+            {"zone:Stay:m2", "m2:Stay:zone"}},
         ReactCase{"DeactivateOther",
                   [](test::Probe&, Collider& o) { o.gameObject().SetActive(false); },
                   {"zone:Enter:m1", "zone:Enter:m2", "m2:Enter:zone", "zone:Exit:m1"},
@@ -157,12 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone",
                    "m1:Exit:zone", "m2:Exit:zone"},
                   {}},
-        ReactCase{"ReparentOther",
-                  [](test::Probe& self, Collider& o) {
-                      o.transform().SetParent(&self.transform());
-                  },
-                  {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone"},
-                  {"zone:Stay:m1", "m1:Stay:zone", "zone:Stay:m2", "m2:Stay:zone"}},
+        ReactCase{
+            "ReparentOther",
+            [](test::Probe& self, Collider& o) { o.transform().SetParent(&self.transform()); },
+            {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone"},
+            {"zone:Stay:m1", "m1:Stay:zone", "zone:Stay:m2", "m2:Stay:zone"}},
         ReactCase{"DisableOwnCollider",
                   [](test::Probe& self, Collider&) {
                       self.GetComponent<BoxCollider>()->SetEnabled(false);
