@@ -362,10 +362,17 @@ struct PhysicsWorld::Impl {
     void SyncCollider(ColliderRec& r) {
         Collider& c = *r.collider;
         Transform& t = c.transform();
+        const bool wasTrigger = r.trigger;
+        const int wasLayer = r.layer;
         if (r.needsResolve || t.parent() != r.lastParent || c.isTrigger != r.trigger) {
             Resolve(r);
         }
         r.layer = c.gameObject().layer() & 31;
+        // Bullet only asks the pair filter when a pair first appears.
+        if (r.objectInWorld && (wasTrigger != r.trigger || wasLayer != r.layer)) {
+            RemoveObject(r);
+            AddObject(r);
+        }
         bool clamped = false;
         ShapeKey key = ComputeKey(c, t.lossyScale(), clamped);
         if (clamped && !r.warnedSize) {
@@ -513,7 +520,12 @@ struct PhysicsWorld::Impl {
 
     void SyncBody(BodyRec& b, float dt) {
         Rigidbody& rb = *b.rb;
-        b.layer = rb.gameObject().layer() & 31;
+        const int layer = rb.gameObject().layer() & 31;
+        if (layer != b.layer && b.inWorld) {
+            world.removeRigidBody(b.body.get());
+            b.inWorld = false;
+        }
+        b.layer = layer;
         if (b.dirty) {
             RebuildBody(b);
         } else {

@@ -61,6 +61,17 @@ TEST_F(Bodies, FallingBodyWritesItsPoseBackAndRestsOnTheGround) {
         << "the riding trigger also touched the ground";
 }
 
+TEST_F(Bodies, GravityIsAWorldSettingEachBodyMayIgnore) {
+    EXPECT_EQ(Physics::gravity(), Vec3(0, -9.81f, 0));
+    Rigidbody* floating = Body(Make<SphereCollider>("floating", Vec3(0), false, false), false);
+    Rigidbody* falling = Body(Make<SphereCollider>("falling", Vec3(5, 0, 0), false, false), true);
+    Physics::SetGravity(Vec3(2, 0, 0));
+    Steps(10);
+    EXPECT_EQ(floating->velocity(), Vec3(0));
+    EXPECT_NEAR(falling->velocity().x, 0.4f, 1e-4f);
+    EXPECT_NEAR(falling->velocity().y, 0.0f, 1e-6f);
+}
+
 struct ForceCase {
     ForceMode mode;
     float expectedDv;  // for (10, 0, 0) on a 2 kg body over one 0.02 s step

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PhysicsTestKit.h"
+#include "platform/physics/Physics.h"
 
 using namespace eng;
 using Lines = std::vector<std::string>;
@@ -106,6 +107,40 @@ TEST_F(Triggers, TemplatesNeverJoinTheWorld) {
     Destroy(copy);
     Steps(1);
     EXPECT_EQ(world->colliderCount(), 0u);
+}
+
+TEST(TriggersAtShutdown, TearingDownTheSceneSendsNoExit) {
+    std::vector<std::string> log;
+    {
+        Engine engine;
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        for (const char* name : {"a", "b"}) {
+            GameObject* go = GameObject::Create(name);
+            go->AddComponent<SphereCollider>()->isTrigger = true;
+            go->AddComponent<test::Probe>()->log = &log;
+        }
+        engine.Run(1, 0.02f);
+    }
+    EXPECT_EQ(log, (Lines{"a:Enter:b", "b:Enter:a"}));
+}
+
+TEST_F(Triggers, LayerChangesApplyToStandingPairs) {
+    Physics::IgnoreLayerCollision(3, 4);
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    zone->gameObject().SetLayer(3);
+    auto* a = Make<SphereCollider>("a", Vec3(0));
+    a->gameObject().SetLayer(4);
+    Steps(2);
+    EXPECT_EQ(Take(), Lines{});
+    a->gameObject().SetLayer(5);
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"zone:Enter:a", "a:Enter:zone"}));
+    zone->gameObject().SetLayer(4);
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"zone:Stay:a", "a:Stay:zone"})) << "4 and 5 still meet";
+    a->gameObject().SetLayer(3);
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"zone:Exit:a", "a:Exit:zone"}));
 }
 
 // Scene changes made inside callbacks: pairs were collected before dispatch,
