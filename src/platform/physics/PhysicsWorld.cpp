@@ -557,6 +557,9 @@ struct PhysicsWorld::Impl {
             if (!b.kinematic) {
                 b.body->setInterpolationWorldTransform(pose);
             }
+            if (b.inWorld) {
+                world.updateSingleAabb(b.body.get());  // queries before the next step see it
+            }
         }
         if (!b.inWorld) {
             if (b.kinematic) {
@@ -566,10 +569,7 @@ struct PhysicsWorld::Impl {
             b.inWorld = true;
         }
         if (b.kinematic) {
-            rb.force_ = rb.impulse_ = rb.acceleration_ = rb.velocityChange_ = Vec3(0.0f);
-            rb.torque_ = rb.angularImpulse_ = rb.angularAcceleration_ = rb.angularVelocityChange_ =
-                Vec3(0.0f);
-            rb.velocityDirty_ = rb.angularVelocityDirty_ = false;
+            rb.ClearQueued();
         }
     }
 
@@ -587,10 +587,7 @@ struct PhysicsWorld::Impl {
         w += FromBt(body.getInvInertiaTensorWorld() * angularImpulse) +
              rb.angularAcceleration_ * dt + rb.angularVelocityChange_;
         body.setAngularVelocity(ToBt(w) * body.getAngularFactor());
-        rb.force_ = rb.impulse_ = rb.acceleration_ = rb.velocityChange_ = Vec3(0.0f);
-        rb.torque_ = rb.angularImpulse_ = rb.angularAcceleration_ = rb.angularVelocityChange_ =
-            Vec3(0.0f);
-        rb.velocityDirty_ = rb.angularVelocityDirty_ = false;
+        rb.ClearQueued();
         b.velocityBeforeStep = FromBt(body.getLinearVelocity());
     }
 
@@ -770,6 +767,10 @@ struct PhysicsWorld::Impl {
         }
         DrainExits();
         dispatching = false;
+        PruneDeadPairs();
+    }
+
+    void PruneDeadPairs() {
         pairs.erase(
             std::remove_if(pairs.begin(), pairs.end(), [](const PairState& p) { return !p.alive; }),
             pairs.end());
@@ -878,9 +879,7 @@ struct PhysicsWorld::Impl {
             }
         }
         if (!dispatching) {
-            pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                       [](const PairState& p) { return !p.alive; }),
-                        pairs.end());
+            PruneDeadPairs();
         }
         if (exits.empty()) {
             return;
@@ -890,9 +889,7 @@ struct PhysicsWorld::Impl {
             dispatching = true;
             DrainExits();
             dispatching = false;
-            pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
-                                       [](const PairState& p) { return !p.alive; }),
-                        pairs.end());
+            PruneDeadPairs();
         }
     }
 };

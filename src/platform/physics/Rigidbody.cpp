@@ -6,11 +6,15 @@
 
 namespace eng {
 
-void Rigidbody::OnEnable() {
-    // Pushes queued while disabled do not carry over into the new life.
+void Rigidbody::ClearQueued() {
     force_ = impulse_ = acceleration_ = velocityChange_ = Vec3(0.0f);
     torque_ = angularImpulse_ = angularAcceleration_ = angularVelocityChange_ = Vec3(0.0f);
-    velocityDirty_ = angularVelocityDirty_ = true;
+    velocityDirty_ = angularVelocityDirty_ = false;
+}
+
+void Rigidbody::OnEnable() {
+    // Pushes queued while disabled do not carry over into the new life.
+    ClearQueued();
     if (PhysicsWorld* world = PhysicsWorld::Current()) {
         world->Register(*this);
     }

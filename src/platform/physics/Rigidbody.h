@@ -58,6 +58,8 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+    // Drops queued forces and pending velocity writes.
+    void ClearQueued();
     detail::PhysicsLink link_;
     Vec3 velocity_{0.0f};
     Vec3 angularVelocity_{0.0f};
