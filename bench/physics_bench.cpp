@@ -203,8 +203,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.times.find("BM_EnginePhysicsStep");
-    auto raw = reporter.times.find("BM_RawBulletStep");
+    // With --benchmark_repetitions the medians speak for the runs.
+    auto pick = [&](const std::string& name) {
+        auto median = reporter.times.find(name + "_median");
+        return median != reporter.times.end() ? median : reporter.times.find(name);
+    };
+    auto ours = pick("BM_EnginePhysicsStep");
+    auto raw = pick("BM_RawBulletStep");
     if (ours != reporter.times.end() && raw != reporter.times.end() && raw->second > 0) {
         std::printf(
             "physics step, 500 capsule triggers among 300 boxes: engine %.1f us, "
