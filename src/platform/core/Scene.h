@@ -94,6 +94,8 @@ public:
     void NotifyComponentAdded(Component& c);
     std::vector<Transform*>& mutableRoots() { return roots_; }
     double currentTime() const { return now_; }
+    // True while the scene is being destroyed; systems skip game callbacks then.
+    bool tearingDown() const { return tearingDown_; }
 
 private:
     bool Usable(const GameObject& go) const { return isTemplate() || go.activeInHierarchy(); }

@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "PhysicsTestKit.h"
+#include "platform/physics/Physics.h"
+
+using namespace eng;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+class Triggers : public test::PhysicsTest, public ::testing::Test {};
+
+struct PassCase {
+    const char* name;
+    bool moverTrigger;
+    bool standingTrigger;
+    bool moverKinematicBody;
+};
+
+class TriggerPass : public test::PhysicsTest, public ::testing::TestWithParam<PassCase> {};
+
+// A capsule moved by code through a standing box: Enter on the first step of
+// overlap, Stay while it lasts, Exit on the first step after, on both sides.
+TEST_P(TriggerPass, EnterStayExitFollowTheOverlap) {
+    const PassCase& c = GetParam();
+    auto* mover = Make<CapsuleCollider>("mover", Vec3(-2.1f, 0, 0), c.moverTrigger);
+    mover->radius = 0.5f;
+    mover->height = 2.0f;
+    if (c.moverKinematicBody) {
+        Body(mover)->isKinematic = true;
+    }
+    Make<BoxCollider>("box", Vec3(0), c.standingTrigger);  // 1 x 1 x 1
+    // Overlap while |x| < 1: steps 4..10 of x = -2.1 + 0.3 k.
+    std::vector<Lines> perStep;
+    for (int k = 0; k < 14; ++k) {
+        mover->transform().SetPosition(Vec3(-2.1f + 0.3f * k, 0, 0));
+        Steps(1);
+        perStep.push_back(Take());
+    }
+    for (int k = 0; k < 14; ++k) {
+        Lines expected;
+        const char* event = k == 4 ? "Enter" : (k > 4 && k <= 10) ? "Stay" : k == 11 ? "Exit" : "";
+        if (*event) {
+            // The box registered second, so the mover hears first.
+            expected = {std::string("mover:") + event + ":box",
+                        std::string("box:") + event + ":mover"};
+        }
+        EXPECT_EQ(perStep[k], expected) << "step " << k;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, TriggerPass,
+    ::testing::Values(PassCase{"MovingTriggerStaticSolid", true, false, false},
+                      PassCase{"MovingSolidStaticTrigger", false, true, false},
+                      PassCase{"BothTriggers", true, true, false},
+                      PassCase{"KinematicTriggerStaticTrigger", true, true, true},
+                      PassCase{"KinematicSolidStaticTrigger", false, true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Triggers, SolidsWithoutADynamicBodyRaiseNothing) {
+    Make<BoxCollider>("a", Vec3(0));
+    auto* b = Make<BoxCollider>("b", Vec3(0.5f, 0, 0));
+    Body(b)->isKinematic = true;
+    Steps(3);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(Triggers, DisabledColliderIsSilentAndEndsItsPairs) {
+    Make<BoxCollider>("zone", Vec3(0), true);
+    auto* a = Make<SphereCollider>("a", Vec3(0.2f, 0, 0));
+    a->SetEnabled(false);
+    Steps(2);
+    EXPECT_EQ(Take(), Lines{}) << "a disabled collider raises nothing";
+
+    a->SetEnabled(true);
+    Steps(2);
+    EXPECT_EQ(Take(), (Lines{"zone:Enter:a", "a:Enter:zone", "zone:Stay:a", "a:Stay:zone"}));
+
+    // Disabling mid-overlap: the zone hears Exit at once, the disabled side nothing.
+    a->SetEnabled(false);
+    EXPECT_EQ(Take(), Lines{"zone:Exit:a"});
+    Steps(2);
+    EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(Triggers, DeactivatedOrDestroyedObjectEndsItsPairsWithAnExit) {
+    Make<BoxCollider>("zone", Vec3(0), true);
+    auto* a = Make<SphereCollider>("a", Vec3(0.2f, 0, 0));
+    auto* b = Make<SphereCollider>("b", Vec3(-0.2f, 0, 0));
+    Steps(1);
+    Take();
+    a->gameObject().SetActive(false);
+    Destroy(&b->gameObject());
+    Steps(1);  // b goes at the end of this frame, after its last Stay
+    EXPECT_EQ(Take(), (Lines{"zone:Exit:a", "zone:Stay:b", "b:Stay:zone", "zone:Exit:b"}));
+    Steps(1);
+    EXPECT_EQ(Take(), Lines{});
+}
+
+TEST_F(Triggers, TemplatesNeverJoinTheWorld) {
+    GameObject* prefab = engine.templates().CreateObject("Bullet");
+    prefab->AddComponent<SphereCollider>()->isTrigger = true;
+    EXPECT_EQ(world->colliderCount(), 0u);
+    GameObject* copy = Instantiate(*prefab, Vec3(0), kIdentity);
+    EXPECT_EQ(world->colliderCount(), 1u);
+    Destroy(copy);
+    Steps(1);
+    EXPECT_EQ(world->colliderCount(), 0u);
+}
+
+TEST(TriggersAtShutdown, TearingDownTheSceneSendsNoExit) {
+    std::vector<std::string> log;
+    {
+        Engine engine;
+        engine.AddSystem(std::make_unique<PhysicsWorld>());
+        for (const char* name : {"a", "b"}) {
+            GameObject* go = GameObject::Create(name);
+            go->AddComponent<SphereCollider>()->isTrigger = true;
+            go->AddComponent<test::Probe>()->log = &log;
+        }
+        engine.Run(1, 0.02f);
+    }
+    EXPECT_EQ(log, (Lines{"a:Enter:b", "b:Enter:a"}));
+}
+
+TEST_F(Triggers, LayerChangesApplyToStandingPairs) {
+    Physics::IgnoreLayerCollision(3, 4);
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    zone->gameObject().SetLayer(3);
+    auto* a = Make<SphereCollider>("a", Vec3(0));
+    a->gameObject().SetLayer(4);
+    Steps(2);
+    EXPECT_EQ(Take(), Lines{});
+    a->gameObject().SetLayer(5);
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"zone:Enter:a", "a:Enter:zone"}));
+    zone->gameObject().SetLayer(4);
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"zone:Stay:a", "a:Stay:zone"})) << "4 and 5 still meet";
+    a->gameObject().SetLayer(3);
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"zone:Exit:a", "a:Exit:zone"}));
+}
+
+// Scene changes made inside callbacks: pairs were collected before dispatch,
+// so every later delivery re-checks who still exists and listens.
+struct ReactCase {
+    const char* name;
+    std::function<void(test::Probe& zone, Collider& other)> act;
+    Lines firstStep;
+    Lines secondStep;
+};
+
+class CallbackChanges : public test::PhysicsTest, public ::testing::TestWithParam<ReactCase> {};
+
+TEST_P(CallbackChanges, AreSafeAndOrdered) {
+    const ReactCase& c = GetParam();
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    Make<SphereCollider>("m1", Vec3(0.2f, 0, 0));
+    Make<SphereCollider>("m2", Vec3(-0.2f, 0, 0));
+    auto* probe = zone->GetComponent<test::Probe>();
+    probe->react = [&](test::Probe& self, Collider& other, const std::string& event) {
+        if (event == "Enter" && other.gameObject().name == "m1") {
+            c.act(self, other);
+        }
+    };
+    Steps(1);
+    EXPECT_EQ(Take(), c.firstStep);
+    Steps(1);
+    EXPECT_EQ(Take(), c.secondStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CallbackChanges,
+    ::testing::Values(
+        ReactCase{
+            "DestroyOther",
+            [](test::Probe&, Collider& o) { Destroy(&o.gameObject()); },
+            {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone", "zone:Exit:m1"},
+            {"zone:Stay:m2", "m2:Stay:zone"}},
+        ReactCase{"DeactivateOther",
+                  [](test::Probe&, Collider& o) { o.gameObject().SetActive(false); },
+                  {"zone:Enter:m1", "zone:Enter:m2", "m2:Enter:zone", "zone:Exit:m1"},
+                  {"zone:Stay:m2", "m2:Stay:zone"}},
+        ReactCase{"DeactivateSelf",
+                  [](test::Probe& self, Collider&) { self.gameObject().SetActive(false); },
+                  {"zone:Enter:m1"},
+                  {}},
+        ReactCase{"DestroySelf",
+                  [](test::Probe& self, Collider&) { Destroy(&self.gameObject()); },
+                  {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone",
+                   "m1:Exit:zone", "m2:Exit:zone"},
+                  {}},
+        ReactCase{
+            "ReparentOther",
+            [](test::Probe& self, Collider& o) { o.transform().SetParent(&self.transform()); },
+            {"zone:Enter:m1", "m1:Enter:zone", "zone:Enter:m2", "m2:Enter:zone"},
+            {"zone:Stay:m1", "m1:Stay:zone", "zone:Stay:m2", "m2:Stay:zone"}},
+        ReactCase{"DisableOwnCollider",
+                  [](test::Probe& self, Collider&) {
+                      self.GetComponent<BoxCollider>()->SetEnabled(false);
+                  },
+                  {"zone:Enter:m1"},
+                  {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
