@@ -79,6 +79,8 @@ int RunGame(const RuntimeOptions& options) {
     }
 
     Engine engine(config);
+    // Shipped defaults first, then the operator's file, then the command line.
+    engine.settings().LoadFile((fs::path(engine.assetsDir()) / "settings.json").string());
     engine.settings().LoadFile((fs::path(config.dataDir) / "settings.json").string());
     for (const auto& s : options.settings) {
         engine.settings().ApplyOverride(s);

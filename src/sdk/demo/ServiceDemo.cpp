@@ -13,6 +13,9 @@ void ServiceDemo::Update() {
     } else if (eng::Input::GetKeyDown(eng::Key::I)) {
         RequestInterstitial();
     }
+    if (eng::Text* label = statusLabel.get()) {
+        label->text = status + "\ncoins: " + std::to_string(coins);
+    }
 }
 
 void ServiceDemo::RequestRewarded() {
@@ -55,4 +58,4 @@ void ServiceDemo::SetStatus(std::string text) {
 
 }  // namespace tolvo::sdk
 
-ENG_REGISTER_COMPONENT(tolvo::sdk::ServiceDemo, level)
+ENG_REGISTER_COMPONENT(tolvo::sdk::ServiceDemo, level, statusLabel)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/ui/Text.h"
 
 namespace tolvo::sdk {
 
@@ -20,6 +21,8 @@ public:
     int coins = 0;
     int rewardsPaid = 0;
     std::string status = "R: rewarded video   I: interstitial";
+    // Optional label that shows `status` and the coins.
+    eng::Ref<eng::Text> statusLabel;
 
     void Update() override;
     void RequestRewarded();
