@@ -3,7 +3,9 @@
 // draws it with its materials (one per submesh; the first is used for the
 // whole mesh when there is one submesh). Both are plain data: the renderer
 // gathers every enabled MeshRenderer on an active object each frame and draws
-// same mesh + same material in one instanced call.
+// same mesh + same material in one instanced call. A MeshRenderer without a
+// MeshFilter (or with no mesh) draws nothing; one without a material draws
+// with a plain light-grey default.
 
 #include <memory>
 #include <vector>
@@ -16,13 +18,13 @@ namespace eng {
 
 class MeshFilter : public Component {
     ENG_COMPONENT(MeshFilter)
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
 };
 
 class MeshRenderer : public Component {
     ENG_COMPONENT(MeshRenderer)
-public:
+  public:
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
 
@@ -31,7 +33,10 @@ public:
     // This renderer's own copy of its first material, made on first call.
     Material& material();
 
-private:
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
     bool ownsFirstMaterial_ = false;
 };
 

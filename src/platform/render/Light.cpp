@@ -1,0 +1,42 @@
+#include "platform/render/Light.h"
+
+#include "platform/core/Transform.h"
+#include "platform/prefab/ComponentRegistry.h"
+#include "platform/render/RenderWorld.h"
+
+namespace eng {
+
+NLOHMANN_JSON_SERIALIZE_ENUM(LightType, {{LightType::Directional, "Directional"}})
+
+Light* Light::main() {
+    RenderWorld* world = RenderWorld::Current();
+    if (!world) {
+        return nullptr;
+    }
+    for (Light* l : world->lights()) {
+        if (l->type == LightType::Directional) {
+            return l;
+        }
+    }
+    return nullptr;
+}
+
+Vec3 Light::direction() const {
+    return transform().forward();
+}
+
+void Light::OnEnable() {
+    if (RenderWorld* world = RenderWorld::Current()) {
+        world->Add(this);
+    }
+}
+
+void Light::OnDisable() {
+    if (RenderWorld* world = RenderWorld::Current()) {
+        world->Remove(this);
+    }
+}
+
+}  // namespace eng
+
+ENG_REGISTER_COMPONENT(eng::Light, type, color, intensity)
