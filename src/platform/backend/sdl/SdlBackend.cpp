@@ -254,6 +254,17 @@ std::unique_ptr<Backend> MakeSdlBackend() {
         Log::Warn("window: no display for a window ({})", SDL_GetError());
         return nullptr;
     }
+    // SDL falls back to its invisible "offscreen" driver when no display answers;
+    // a window nobody can see is no window. Asking for it by SDL_VIDEODRIVER still works.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (!asked || !*asked) &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+        Log::Warn("window: no display for a window (only SDL's {} driver answered)", driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    Log::Info("window: SDL video driver {}", driver ? driver : "?");
     return std::make_unique<SdlBackend>();
 }
 

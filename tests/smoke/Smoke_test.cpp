@@ -1,0 +1,122 @@
+// End-to-end smoke test of the window backend: the game renders the showcase
+// scene in a virtual X display (xvfb-run, Mesa's software GL) and writes a
+// screenshot, which must show a real picture. Skipped only when xvfb-run is
+// not installed (scripts/install-deps installs it).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "platform/storage/Image.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Share of pixels that have the image's most common colour (quantised to 5 bits a channel).
+double DominantShare(const eng::Image& img) {
+    std::map<uint32_t, size_t> counts;
+    size_t best = 0;
+    for (size_t i = 0; i + 3 < img.pixels.size(); i += 4) {
+        uint32_t key =
+            (img.pixels[i] >> 3) << 10 | (img.pixels[i + 1] >> 3) << 5 | (img.pixels[i + 2] >> 3);
+        best = std::max(best, ++counts[key]);
+    }
+    size_t n = img.pixels.size() / 4;
+    return n == 0 ? 1.0 : static_cast<double>(best) / static_cast<double>(n);
+}
+
+// Nearly one colour: a renderer that drew nothing but the clear colour, or nothing at all.
+bool LooksBlank(const eng::Image& img) {
+    return img.empty() || DominantShare(img) > 0.9;
+}
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::string p = path ? path : "";
+    size_t start = 0;
+    while (start <= p.size()) {
+        size_t end = p.find(':', start);
+        std::string dir =
+            p.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!dir.empty() && ::access((fs::path(dir) / program).c_str(), X_OK) == 0) {
+            return true;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    return false;
+}
+
+fs::path GameBinary() {
+    // The test runs from build/<preset>/tests; the game sits one folder up.
+    return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "siegerun";
+}
+
+TEST(SmokeCheck, BlankDetectorTellsPicturesFromFlatFrames) {
+    struct Case {
+        const char* name;
+        eng::Image image;
+        bool blank;
+    };
+    eng::Image gradient(64, 64, eng::Colors::Black);
+    eng::Image mostlySky(64, 64, eng::Color(0.5f, 0.7f, 0.9f, 1.0f));
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            gradient.SetPixel(x, y, eng::Color(x / 63.0f, y / 63.0f, 0.5f, 1.0f));
+            if (y >= 60) {
+                mostlySky.SetPixel(x, y, eng::Colors::Red);
+            }
+        }
+    }
+    Case cases[] = {
+        {"empty", eng::Image(), true},
+        {"one colour", eng::Image(64, 64, eng::Colors::Black), true},
+        {"sky with a sliver", mostlySky, true},
+        {"gradient", gradient, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LooksBlank(c.image), c.blank) << c.name;
+    }
+}
+
+TEST(Smoke, ShowcaseRendersAPicture) {
+    if (!OnPath("xvfb-run")) {
+        GTEST_SKIP() << "xvfb-run is not installed; scripts/install-deps adds it";
+    }
+    fs::path game = GameBinary();
+    ASSERT_TRUE(fs::exists(game)) << game;
+    fs::path dir = fs::temp_directory_path() / ("siegerun-smoke-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::path shot = dir / "out.png";
+    // Mesa leaks by design at exit; the game is still checked by the sanitizers otherwise.
+    std::string cmd =
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
+        "LIBGL_ALWAYS_SOFTWARE=1 '" +
+        game.string() + "' --scene '" + SIEGERUN_SOURCE_ASSETS +
+        "/scenes/showcase.json' --frames 30 --screenshot '" + shot.string() + "' --data-dir '" +
+        (dir / "data").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
+    int rc = std::system(cmd.c_str());
+    ASSERT_EQ(rc, 0) << "the game failed; see " << (dir / "log.txt");
+    auto image = eng::Image::LoadFile(shot.string());
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->width, 540);
+    EXPECT_EQ(image->height, 960);
+    EXPECT_FALSE(LooksBlank(*image))
+        << "dominant colour covers " << DominantShare(*image) * 100 << "%";
+    // The sky is at the top and the scene below it differs from it.
+    eng::Color top = image->GetPixel(image->width / 2, 4);
+    eng::Color middle = image->GetPixel(image->width / 2, image->height * 2 / 3);
+    EXPECT_GT(top.b, top.r) << "the top of the frame shows the sky";
+    EXPECT_GT(glm::length(glm::vec3(top) - glm::vec3(middle)), 0.2f);
+    fs::remove_all(dir);
+}
+
+}  // namespace
