@@ -79,7 +79,7 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
         Transform* crowd = BuildCrowd(static_cast<int>(state.range(0)));
         auto* renderer = engine.GetSystem<GlRenderer>();
         engine.Step(1.0f / 60.0f);  // uploads
-        backend->Present(engine);
+        renderer->Finish();
         float z = 0.0f;
         double stepSeconds = 0.0;
         for (auto _ : state) {
@@ -89,11 +89,11 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
             auto t0 = std::chrono::steady_clock::now();
             engine.Step(1.0f / 60.0f);
             auto t1 = std::chrono::steady_clock::now();
-            backend->Present(engine);  // the software rasteriser finishes the frame here
+            renderer->Finish();  // no swap: the window's frame pacing stays out of the figure
             stepSeconds += std::chrono::duration<double>(t1 - t0).count();
         }
-        // Engine.Step including the software rasteriser, which finishes the frame in the final
-        // blit.
+        // Engine.Step alone: update, gathering, batching and submitting (a software
+        // rasteriser also draws most of the frame inside it).
         state.counters["step_ms"] =
             benchmark::Counter(stepSeconds * 1000.0 / static_cast<double>(state.iterations()));
         const RenderStats& s = renderer->stats();

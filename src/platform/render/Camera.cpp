@@ -19,15 +19,11 @@ Camera* Camera::main() {
 }
 
 void Camera::OnEnable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Add(this);
-    }
+    RenderWorld::Enroll(this);
 }
 
 void Camera::OnDisable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Remove(this);
-    }
+    RenderWorld::Withdraw(this);
 }
 
 Vec3 Camera::position() const {

@@ -174,18 +174,28 @@ void main() {
 }
 )";
 
+// True when a shader compiled or a program linked; otherwise logs GL's reason.
+bool BuildSucceeded(GLuint object, bool program) {
+    GLint ok = 0;
+    (program ? glGetProgramiv : glGetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS,
+                                               &ok);
+    if (ok) {
+        return true;
+    }
+    char log[2048] = {};
+    (program ? glGetProgramInfoLog : glGetShaderInfoLog)(object, sizeof log, nullptr, log);
+    Log::Error("renderer: a shader {} failed: {}",
+               program ? "program did not link" : "did not compile", log);
+    return false;
+}
+
 GLuint CompileShader(GLenum kind, const char* body) {
     // Desktop GL 3.3 core; the bodies stay within GLSL ES 3.00.
     const char* sources[2] = {"#version 330 core\n", body};
     GLuint s = glCreateShader(kind);
     glShaderSource(s, 2, sources, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("renderer: a shader did not compile: {}", log);
+    if (!BuildSucceeded(s, false)) {
         glDeleteShader(s);
         return 0;
     }
@@ -206,26 +216,45 @@ GLuint LinkProgram(const char* vs, const char* fs) {
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        Log::Error("renderer: a shader program did not link: {}", log);
+    if (!BuildSucceeded(p, true)) {
         glDeleteProgram(p);
         return 0;
     }
     return p;
 }
 
-struct MeshProgram {
+// Uniforms both programs have.
+struct CommonUniforms {
     GLuint id = 0;
-    GLint viewProj, texScale, texture, color, emission, smoothness, unlit, lightDir, lightColor,
-        ambient, cameraPos, fog, fogColor, fogRange;
-    void Locate() {
+    GLint viewProj = -1, texture = -1, cameraPos = -1, fog = -1, fogColor = -1, fogRange = -1;
+    void LocateCommon() {
         viewProj = glGetUniformLocation(id, "uViewProj");
-        texScale = glGetUniformLocation(id, "uTexScale");
         texture = glGetUniformLocation(id, "uTexture");
+        cameraPos = glGetUniformLocation(id, "uCameraPos");
+        fog = glGetUniformLocation(id, "uFog");
+        fogColor = glGetUniformLocation(id, "uFogColor");
+        fogRange = glGetUniformLocation(id, "uFogRange");
+    }
+    // Camera and fog state shared by every draw of a pass.
+    void SetFrame(const Mat4& viewProjMatrix, const Vec3& eye, const FogSettings& f,
+                  bool fogged) const {
+        glUseProgram(id);
+        glUniformMatrix4fv(viewProj, 1, GL_FALSE, &viewProjMatrix[0][0]);
+        glUniform1i(texture, 0);
+        glUniform3f(cameraPos, eye.x, eye.y, eye.z);
+        glUniform1i(fog, fogged && f.enabled ? 1 : 0);
+        glUniform3f(fogColor, f.color.r, f.color.g, f.color.b);
+        glUniform2f(fogRange, f.start, f.end);
+        glActiveTexture(GL_TEXTURE0);
+    }
+};
+
+struct MeshProgram : CommonUniforms {
+    GLint texScale = -1, color = -1, emission = -1, smoothness = -1, unlit = -1, lightDir = -1,
+          lightColor = -1, ambient = -1;
+    void Locate() {
+        LocateCommon();
+        texScale = glGetUniformLocation(id, "uTexScale");
         color = glGetUniformLocation(id, "uColor");
         emission = glGetUniformLocation(id, "uEmission");
         smoothness = glGetUniformLocation(id, "uSmoothness");
@@ -233,24 +262,11 @@ struct MeshProgram {
         lightDir = glGetUniformLocation(id, "uLightDir");
         lightColor = glGetUniformLocation(id, "uLightColor");
         ambient = glGetUniformLocation(id, "uAmbient");
-        cameraPos = glGetUniformLocation(id, "uCameraPos");
-        fog = glGetUniformLocation(id, "uFog");
-        fogColor = glGetUniformLocation(id, "uFogColor");
-        fogRange = glGetUniformLocation(id, "uFogRange");
     }
 };
 
-struct QuadProgram {
-    GLuint id = 0;
-    GLint viewProj, texture, cameraPos, fog, fogColor, fogRange;
-    void Locate() {
-        viewProj = glGetUniformLocation(id, "uViewProj");
-        texture = glGetUniformLocation(id, "uTexture");
-        cameraPos = glGetUniformLocation(id, "uCameraPos");
-        fog = glGetUniformLocation(id, "uFog");
-        fogColor = glGetUniformLocation(id, "uFogColor");
-        fogRange = glGetUniformLocation(id, "uFogRange");
-    }
+struct QuadProgram : CommonUniforms {
+    void Locate() { LocateCommon(); }
 };
 
 // A soft round dot: the texture of particles that name none.
@@ -465,26 +481,15 @@ struct GlRenderer::Impl {
     }
 
     // --- passes ---
-    void SetFog(GLint on, GLint colorLoc, GLint range, const FogSettings& fog, bool enabled) {
-        glUniform1i(on, enabled && fog.enabled ? 1 : 0);
-        glUniform3f(colorLoc, fog.color.r, fog.color.g, fog.color.b);
-        glUniform2f(range, fog.start, fog.end);
-    }
-
     void DrawMeshBatches(const std::vector<DrawBatch>& batches, bool blended, const Mat4& viewProj,
                          const Vec3& eye, const RenderWorld& world) {
-        glUseProgram(mesh.id);
-        glUniformMatrix4fv(mesh.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform1i(mesh.texture, 0);
-        glUniform3f(mesh.cameraPos, eye.x, eye.y, eye.z);
+        mesh.SetFrame(viewProj, eye, world.fog, true);
         glUniform3f(mesh.ambient, world.ambient.r, world.ambient.g, world.ambient.b);
-        SetFog(mesh.fog, mesh.fogColor, mesh.fogRange, world.fog, true);
         Light* light = Light::main();
         Vec3 dir = light ? SafeNormalize(light->direction()) : Vec3(0, -1, 0);
         Color lc = light ? light->color * light->intensity : Colors::Black;
         glUniform3f(mesh.lightDir, dir.x, dir.y, dir.z);
         glUniform3f(mesh.lightColor, lc.r, lc.g, lc.b);
-        glActiveTexture(GL_TEXTURE0);
 
         // Every batch's instances go into one buffer; each draw points at its slice.
         instances.clear();
@@ -573,16 +578,6 @@ struct GlRenderer::Impl {
         ++stats->drawCalls;
     }
 
-    void UseQuadProgram(const Mat4& viewProj, const Vec3& eye, const FogSettings& fog,
-                        bool fogged) {
-        glUseProgram(quad.id);
-        glUniformMatrix4fv(quad.viewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform1i(quad.texture, 0);
-        glUniform3f(quad.cameraPos, eye.x, eye.y, eye.z);
-        SetFog(quad.fog, quad.fogColor, quad.fogRange, fog, fogged);
-        glActiveTexture(GL_TEXTURE0);
-    }
-
     void DrawSprites(const RenderWorld& world, const Mat4& viewProj, const Vec3& eye,
                      const Vec3& forward) {
         struct Item {
@@ -625,7 +620,7 @@ struct GlRenderer::Impl {
             AddQuad(corners, uv, s.color);
         }
         UploadQuads();
-        UseQuadProgram(viewProj, eye, world.fog, false);
+        quad.SetFrame(viewProj, eye, world.fog, false);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         // Consecutive sprites of one image share a draw.
         size_t start = 0;
@@ -663,7 +658,7 @@ struct GlRenderer::Impl {
             return;
         }
         UploadQuads();
-        UseQuadProgram(viewProj, eye, world.fog, true);
+        quad.SetFrame(viewProj, eye, world.fog, true);
         size_t first = 0;
         for (size_t i = 0; i < queue.billboards.size(); ++i) {
             const BillboardBatch& b = queue.billboards[i];
@@ -694,7 +689,7 @@ struct GlRenderer::Impl {
         UploadQuads();
         Mat4 ortho = glm::ortho(0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f,
                                 -1.0f, 1.0f);
-        UseQuadProgram(ortho, Vec3(0.0f), FogSettings{}, false);
+        quad.SetFrame(ortho, Vec3(0.0f), FogSettings{}, false);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         for (const UiBatch& b : list.batches) {
             if (b.clip) {
@@ -808,6 +803,12 @@ void GlRenderer::Render() {
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     g.hasFrame = true;
+}
+
+void GlRenderer::Finish() const {
+    if (impl_->ok) {
+        glFinish();
+    }
 }
 
 std::optional<Image> GlRenderer::ReadFrame() const {

@@ -45,6 +45,8 @@ class GlRenderer : public EngineSystem {
     // The last frame drawn: RGBA, rows top to bottom; nullopt before the first.
     std::optional<Image> ReadFrame() const;
     const RenderStats& stats() const { return stats_; }
+    // Waits until the GPU has finished the frame (benchmarks time whole frames with it).
+    void Finish() const;
 
   private:
     struct Impl;

@@ -26,15 +26,11 @@ Vec3 Light::direction() const {
 }
 
 void Light::OnEnable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Add(this);
-    }
+    RenderWorld::Enroll(this);
 }
 
 void Light::OnDisable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Remove(this);
-    }
+    RenderWorld::Withdraw(this);
 }
 
 }  // namespace eng

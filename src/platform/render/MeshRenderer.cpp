@@ -29,15 +29,11 @@ Material& MeshRenderer::material() {
 }
 
 void MeshRenderer::OnEnable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Add(this);
-    }
+    RenderWorld::Enroll(this);
 }
 
 void MeshRenderer::OnDisable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Remove(this);
-    }
+    RenderWorld::Withdraw(this);
 }
 
 void FieldIO<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out,

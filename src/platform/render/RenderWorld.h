@@ -47,6 +47,20 @@ class RenderWorld : public EngineSystem {
     const std::vector<MeshRenderer*>& meshRenderers() const { return meshRenderers_; }
     const std::vector<SpriteRenderer*>& spriteRenderers() const { return sprites_; }
 
+    // Adds to / removes from the current engine's world, if it has one.
+    template <class T>
+    static void Enroll(T* component) {
+        if (RenderWorld* world = Current()) {
+            world->Add(component);
+        }
+    }
+    template <class T>
+    static void Withdraw(T* component) {
+        if (RenderWorld* world = Current()) {
+            world->Remove(component);
+        }
+    }
+
     void Add(Camera* c) { cameras_.push_back(c); }
     void Remove(Camera* c) { EraseKeepingOrder(cameras_, c); }
     void Add(Light* l) { lights_.push_back(l); }

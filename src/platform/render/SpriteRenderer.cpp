@@ -26,15 +26,11 @@ void SpriteRenderer::LocalCorners(Vec3 out[4]) const {
 }
 
 void SpriteRenderer::OnEnable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Add(this);
-    }
+    RenderWorld::Enroll(this);
 }
 
 void SpriteRenderer::OnDisable() {
-    if (RenderWorld* world = RenderWorld::Current()) {
-        world->Remove(this);
-    }
+    RenderWorld::Withdraw(this);
 }
 
 }  // namespace eng

@@ -6,7 +6,10 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
@@ -90,7 +93,8 @@ class SdlBackend : public Backend {
                       epoxy_gl_version() / 10, epoxy_gl_version() % 10);
             return false;
         }
-        if (SDL_GL_SetSwapInterval(1) != 0) {
+        vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+        if (!vsync_) {
             Log::Info("window: vsync unavailable ({}); frames are paced by the clock",
                       SDL_GetError());
         }
@@ -155,7 +159,17 @@ class SdlBackend : public Backend {
         return true;
     }
 
-    void Present(Engine&) override { SDL_GL_SwapWindow(window_); }
+    void Present(Engine&) override {
+        SDL_GL_SwapWindow(window_);
+        if (!vsync_) {
+            // Without vsync the loop would spin; keep to 60 frames a second.
+            auto now = std::chrono::steady_clock::now();
+            if (now < nextFrame_) {
+                std::this_thread::sleep_until(nextFrame_);
+            }
+            nextFrame_ = std::max(now, nextFrame_) + std::chrono::microseconds(16667);
+        }
+    }
 
     bool SaveScreenshot(Engine&, const std::string& path) override {
         if (!renderer_) {
@@ -243,6 +257,8 @@ class SdlBackend : public Backend {
     GlRenderer* renderer_ = nullptr;
     Vec2 pixelScale_{1.0f};
     Vec2 drawable_{0.0f};
+    bool vsync_ = false;
+    std::chrono::steady_clock::time_point nextFrame_{};
     bool fingerDown_ = false;
     SDL_FingerID finger_ = 0;
 };
