@@ -8,6 +8,8 @@
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -86,15 +88,36 @@ TEST(SmokeCheck, BlankDetectorTellsPicturesFromFlatFrames) {
     }
 }
 
-TEST(Smoke, ShowcaseRendersAPicture) {
-    if (!OnPath("xvfb-run")) {
-        GTEST_SKIP() << "xvfb-run is not installed; scripts/install-deps adds it";
+class Smoke : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!OnPath("xvfb-run")) {
+            GTEST_SKIP() << "xvfb-run is not installed; scripts/install-deps adds it";
+        }
+        dir = fs::temp_directory_path() / ("siegerun-smoke-" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
     }
+    void TearDown() override {
+        if (!HasFailure() && !dir.empty()) {
+            fs::remove_all(dir);
+        }
+    }
+    // Runs `command` in a fresh virtual display with Mesa's software GL; its output goes to `log`.
+    static int InXvfb(const std::string& command, const fs::path& log) {
+        // Mesa leaks by design at exit; the sanitizers still check everything else.
+        std::string cmd =
+            "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
+            "LIBGL_ALWAYS_SOFTWARE=1 " +
+            command + " > '" + log.string() + "' 2>&1";
+        return std::system(cmd.c_str());
+    }
+    fs::path dir;
+};
+
+TEST_F(Smoke, ShowcaseRendersAPicture) {
     fs::path game = GameBinary();
     ASSERT_TRUE(fs::exists(game)) << game;
-    fs::path dir = fs::temp_directory_path() / ("siegerun-smoke-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     fs::path shot = dir / "out.png";
     // Mesa leaks by design at exit; the game is still checked by the sanitizers otherwise.
     std::string cmd =
@@ -116,7 +139,17 @@ TEST(Smoke, ShowcaseRendersAPicture) {
     eng::Color middle = image->GetPixel(image->width / 2, image->height * 2 / 3);
     EXPECT_GT(top.b, top.r) << "the top of the frame shows the sky";
     EXPECT_GT(glm::length(glm::vec3(top) - glm::vec3(middle)), 0.2f);
-    fs::remove_all(dir);
+}
+
+TEST_F(Smoke, GlFrameChecksPassUnderXvfb) {
+    fs::path self = fs::read_symlink("/proc/self/exe");
+    fs::path log = dir / "gl.txt";
+    int rc = InXvfb("SIEGERUN_GL_TESTS=1 '" + self.string() + "' --gtest_filter='GlFrame.*'", log);
+    std::ifstream in(log);
+    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rc, 0) << output;
+    EXPECT_EQ(output.find("[  SKIPPED ]"), std::string::npos) << output;
+    EXPECT_NE(output.find("[  PASSED  ]"), std::string::npos) << output;
 }
 
 }  // namespace

@@ -28,8 +28,11 @@ namespace {
 std::atomic<uint64_t> g_liveContext{0};
 std::atomic<uint64_t> g_nextContext{1};
 
+// A copied Mesh or Image carries its original's handle; `owner` tells them
+// apart, so editing the copy never rewrites the original's GPU data.
 struct GpuMesh {
     uint64_t context = 0;
+    const void* owner = nullptr;
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     ~GpuMesh() {
@@ -43,6 +46,7 @@ struct GpuMesh {
 
 struct GpuTexture {
     uint64_t context = 0;
+    const void* owner = nullptr;
     GLuint texture = 0;
     bool repeat = false;
     ~GpuTexture() {
@@ -366,9 +370,10 @@ struct GlRenderer::Impl {
     // --- GPU copies ---
     GpuMesh* Upload(const Mesh& m) {
         auto gpu = std::static_pointer_cast<GpuMesh>(m.gpu);
-        if (!gpu || gpu->context != context) {
+        if (!gpu || gpu->context != context || gpu->owner != &m) {
             gpu = std::make_shared<GpuMesh>();
             gpu->context = context;
+            gpu->owner = &m;
             glGenVertexArrays(1, &gpu->vao);
             glGenBuffers(1, &gpu->vbo);
             glGenBuffers(1, &gpu->ibo);
@@ -405,6 +410,15 @@ struct GlRenderer::Impl {
             glBindVertexArray(0);
             gpu->indexCount = static_cast<GLsizei>(m.indices.size());
             m.gpuVersion = m.version;
+            for (uint32_t i : m.indices) {
+                if (i >= m.vertices.size()) {
+                    Log::Error(
+                        "renderer: mesh '{}' has index {} past its {} vertices; it is not drawn",
+                        m.name, i, m.vertices.size());
+                    gpu->indexCount = 0;
+                    break;
+                }
+            }
         }
         return gpu.get();
     }
@@ -415,9 +429,10 @@ struct GlRenderer::Impl {
             img = &white;
         }
         auto gpu = std::static_pointer_cast<GpuTexture>(img->gpu);
-        if (!gpu || gpu->context != context) {
+        if (!gpu || gpu->context != context || gpu->owner != img) {
             gpu = std::make_shared<GpuTexture>();
             gpu->context = context;
+            gpu->owner = img;
             glGenTextures(1, &gpu->texture);
             gpu->repeat = !repeat;  // forces the wrap mode to be set below
             img->gpu = gpu;
@@ -532,6 +547,10 @@ struct GlRenderer::Impl {
             glUniform2f(mesh.texScale, mat.textureScale.x, mat.textureScale.y);
             Bind(mat.texture.get(), true);
             GpuMesh* gpu = Upload(*b.mesh);
+            if (gpu->indexCount == 0) {
+                first += b.instances.size();
+                continue;
+            }
             glBindVertexArray(gpu->vao);
             glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
             auto stride = static_cast<GLsizei>(sizeof(InstanceData));
