@@ -110,7 +110,9 @@ class Smoke : public ::testing::Test {
             "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
             "LIBGL_ALWAYS_SOFTWARE=1 " +
             command + " > '" + log.string() + "' 2>&1";
-        return std::system(cmd.c_str());
+        // xvfb-run -a can race another test for the same display number; one retry covers it.
+        int rc = std::system(cmd.c_str());
+        return rc == 0 ? rc : std::system(cmd.c_str());
     }
     fs::path dir;
 };
