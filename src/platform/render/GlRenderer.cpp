@@ -690,6 +690,44 @@ struct GlRenderer::Impl {
         glBindVertexArray(0);
     }
 
+    // With fog on, the sky fades from the clear colour overhead to the fog colour
+    // at the horizon, so distant fogged ground meets a sky of the same colour.
+    void DrawSky(const Camera& cam, const RenderWorld& world, int width, int height) {
+        Vec3 forward = cam.transform().forward();
+        Vec3 flat(forward.x, 0.0f, forward.z);
+        if (!world.fog.enabled || glm::length(flat) < 1e-3f) {
+            return;
+        }
+        Vec3 horizonPoint = cam.position() + glm::normalize(flat) * 1000.0f;
+        Vec3 s = cam.WorldToScreenPoint(horizonPoint);
+        auto w = static_cast<float>(width);
+        auto h = static_cast<float>(height);
+        float horizon = Mathf::Clamp(h - s.y, 0.0f, h);  // from the top
+        float band = h * 0.45f;  // how far above the horizon the fade reaches
+        Color top = world.clearColor;
+        Color fog = world.fog.color;
+        float topT = Mathf::Clamp01(horizon / band);
+        Color atTop = LerpColor(fog, top, topT);
+        UiDrawList sky;
+        Vec4 uv(0, 0, 1, 1);
+        Vec2 upper[4] = {{0, 0}, {w, 0}, {w, horizon}, {0, horizon}};
+        sky.AddQuad(nullptr, upper, uv, atTop);
+        // The quad's lower corners take the fog colour.
+        sky.vertices[2].color = fog;
+        sky.vertices[3].color = fog;
+        Vec2 lower[4] = {{0, horizon}, {w, horizon}, {w, h}, {0, h}};
+        sky.AddQuad(nullptr, lower, uv, fog);
+        if (horizon > band) {
+            // Above the fade the sky is the clear colour: split the upper quad at the band's top.
+            float split = horizon - band;
+            sky.vertices[0].position.y = split;
+            sky.vertices[1].position.y = split;
+            sky.vertices[0].color = top;
+            sky.vertices[1].color = top;
+        }
+        DrawUi(sky, width, height);
+    }
+
     void DrawUi(const UiDrawList& list, int width, int height) {
         if (list.batches.empty() || list.indices.empty()) {
             return;
@@ -774,6 +812,9 @@ void GlRenderer::Render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     if (Camera* cam = Camera::main()) {
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        g.DrawSky(*cam, *world, width, height);
         Mat4 viewProj = cam->viewProjectionMatrix();
         Vec3 eye = cam->position();
         Quat rot = cam->transform().rotation();
