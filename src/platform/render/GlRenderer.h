@@ -5,7 +5,8 @@
 // (particles in LateUpdate, UI systems with an order below kRenderOrder).
 //
 // A frame, into an offscreen target that is then shown:
-//   clear to RenderWorld::clearColor; opaque mesh batches (one instanced draw
+//   clear to RenderWorld::clearColor (with fog on, a sky that fades to the fog
+//   colour at the horizon); opaque mesh batches (one instanced draw
 //   per mesh + material, directional light, ambient, linear fog); sprites;
 //   transparent and additive batches far to near; billboards; then the UI
 //   draw list and the overlay in screen pixels; then copied to the window's
