@@ -37,17 +37,60 @@ const Material& DefaultMaterial() {
     return *m;
 }
 
-std::vector<DrawItem> GatherMeshDraws(const RenderWorld& world) {
+Frustum Frustum::FromMatrix(const Mat4& m) {
+    // Rows of the matrix combined (Gribb and Hartmann); GLM stores columns.
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Frustum f;
+    f.planes[0] = row(3) + row(0);
+    f.planes[1] = row(3) - row(0);
+    f.planes[2] = row(3) + row(1);
+    f.planes[3] = row(3) - row(1);
+    f.planes[4] = row(3) + row(2);
+    f.planes[5] = row(3) - row(2);
+    for (Vec4& p : f.planes) {
+        float len = glm::length(Vec3(p));
+        if (len > 0.0f) {
+            p /= len;
+        }
+    }
+    return f;
+}
+
+bool Frustum::IntersectsSphere(const Vec3& centre, float radius) const {
+    for (const Vec4& p : planes) {
+        if (glm::dot(Vec3(p), centre) + p.w < -radius) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<DrawItem> GatherMeshDraws(const RenderWorld& world, const Frustum* view) {
     std::vector<DrawItem> items;
     items.reserve(world.meshRenderers().size());
+    // Bounding spheres (centre, radius) of the frame's meshes, worked out once per mesh.
+    std::unordered_map<const Mesh*, Vec4> spheres;
     for (const MeshRenderer* r : world.meshRenderers()) {
         const MeshFilter* filter = r->GetComponent<MeshFilter>();
         if (!filter || !filter->mesh || filter->mesh->indices.empty()) {
             continue;
         }
+        const Mat4& model = r->transform().localToWorldMatrix();
+        if (view) {
+            auto [it, added] = spheres.try_emplace(filter->mesh.get());
+            if (added) {
+                Bounds b = filter->mesh->bounds();
+                it->second = Vec4(b.center, glm::length(b.extents));
+            }
+            float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])),
+                                    glm::length(Vec3(model[2]))});
+            Vec3 centre(model * Vec4(Vec3(it->second), 1.0f));
+            if (!view->IntersectsSphere(centre, it->second.w * scale)) {
+                continue;
+            }
+        }
         const Material* m = r->sharedMaterial();
-        items.push_back(
-            {filter->mesh.get(), m ? m : &DefaultMaterial(), r->transform().localToWorldMatrix()});
+        items.push_back({filter->mesh.get(), m ? m : &DefaultMaterial(), model});
     }
     return items;
 }

@@ -31,11 +31,19 @@ struct DrawBatch {
     bool blended() const;  // transparent or additive
 };
 
+// The view volume of a camera, for skipping what it cannot see.
+struct Frustum {
+    Vec4 planes[6];  // inside where dot(plane.xyz, p) + plane.w >= 0
+    static Frustum FromMatrix(const Mat4& viewProjection);
+    bool IntersectsSphere(const Vec3& centre, float radius) const;
+};
+
 // The material used for renderers that have none.
 const Material& DefaultMaterial();
 
-// Every enabled MeshRenderer with a mesh in its MeshFilter, as draw items.
-std::vector<DrawItem> GatherMeshDraws(const RenderWorld& world);
+// Every enabled MeshRenderer with a mesh in its MeshFilter, as draw items;
+// with `view`, only those whose bounding sphere touches it.
+std::vector<DrawItem> GatherMeshDraws(const RenderWorld& world, const Frustum* view = nullptr);
 std::vector<DrawBatch> BuildDrawBatches(const std::vector<DrawItem>& items);
 void SortForDrawing(std::vector<DrawBatch>& batches, const Vec3& cameraPosition);
 

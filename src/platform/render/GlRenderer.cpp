@@ -818,7 +818,8 @@ void GlRenderer::Render() {
         Mat4 viewProj = cam->viewProjectionMatrix();
         Vec3 eye = cam->position();
         Quat rot = cam->transform().rotation();
-        std::vector<DrawBatch> batches = BuildDrawBatches(GatherMeshDraws(*world));
+        Frustum view = Frustum::FromMatrix(viewProj);
+        std::vector<DrawBatch> batches = BuildDrawBatches(GatherMeshDraws(*world, &view));
         SortForDrawing(batches, eye);
         for (const DrawBatch& b : batches) {
             stats_.meshInstances += static_cast<int>(b.instances.size());

@@ -2,6 +2,7 @@
 
 #include "RenderFixture.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/Camera.h"
 #include "platform/render/DrawBatches.h"
 #include "platform/render/Material.h"
 
@@ -123,6 +124,41 @@ TEST_F(DrawBatchesTest, BlendedBatchesComeLastFarthestFirst) {
         zs.push_back(m[3].z);
     }
     EXPECT_EQ(zs, (std::vector<float>{30, 15, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+class FrustumCullTest : public DrawBatchesTest {};
+
+TEST_F(FrustumCullTest, OnlyWhatTheCameraCanSeeIsGathered) {
+    GameObject* camObject = GameObject::Create("Cam");
+    auto* cam = camObject->AddComponent<Camera>();
+    cam->farClipPlane = 100.0f;
+    struct Case {
+        const char* name;
+        Vec3 position;
+        float scale;
+        bool drawn;
+    } cases[] = {
+        {"ahead", {0, 0, 10}, 1, true},
+        {"behind", {0, 0, -10}, 1, false},
+        {"far to the side", {100, 0, 10}, 1, false},
+        {"big, centre off screen but reaching in", {30, 0, 10}, 50, true},
+        {"beyond the far plane", {0, 0, 150}, 1, false},
+        {"straddling the near plane", {0, 0, 0}, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshRenderer* r = AddPart(nullptr, PrimitiveType::Cube, team, c.position);
+        r->transform().SetLocalScale(Vec3(c.scale));
+        Frustum view = Frustum::FromMatrix(cam->viewProjectionMatrix());
+        EXPECT_EQ(GatherMeshDraws(*world, &view).size(), c.drawn ? 1u : 0u);
+        EXPECT_EQ(GatherMeshDraws(*world).size(), 1u) << "without a view everything is gathered";
+        Destroy(&r->gameObject());
+        engine.Step(0.016f);
+    }
 }
 
 }  // namespace
