@@ -74,7 +74,7 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
         sun->transform().SetEulerAngles({48, -40, 0});
         sun->AddComponent<Light>();
         GameObject* cam = GameObject::Create("Camera");
-        cam->transform().SetPositionAndRotation({0, 14, -14}, Euler(30, 0, 0));
+        cam->transform().SetPositionAndRotation({0, 36, -24}, Euler(50, 0, 0));
         cam->AddComponent<Camera>();
         Transform* crowd = BuildCrowd(static_cast<int>(state.range(0)));
         auto* renderer = engine.GetSystem<GlRenderer>();
