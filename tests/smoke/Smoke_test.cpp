@@ -106,11 +106,12 @@ class Smoke : public ::testing::Test {
     // Runs `command` in a fresh virtual display with Mesa's software GL; its output goes to `log`.
     static int InXvfb(const std::string& command, const fs::path& log) {
         // Mesa leaks by design at exit; the sanitizers still check everything else.
-        std::string cmd =
-            "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
-            "LIBGL_ALWAYS_SOFTWARE=1 " +
-            command + " > '" + log.string() + "' 2>&1";
-        // xvfb-run -a can race another test for the same display number; one retry covers it.
+        // xvfb-run -a searches upward from -n for a free display; starting at a number of
+        // our own keeps parallel runs from racing for one, and a retry covers the rest.
+        std::string cmd = "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
+                          " -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
+                          "LIBGL_ALWAYS_SOFTWARE=1 " +
+                          command + " > '" + log.string() + "' 2>&1";
         int rc = std::system(cmd.c_str());
         return rc == 0 ? rc : std::system(cmd.c_str());
     }
@@ -121,14 +122,10 @@ TEST_F(Smoke, ShowcaseRendersAPicture) {
     fs::path game = GameBinary();
     ASSERT_TRUE(fs::exists(game)) << game;
     fs::path shot = dir / "out.png";
-    // Mesa leaks by design at exit; the game is still checked by the sanitizers otherwise.
-    std::string cmd =
-        "xvfb-run -a -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
-        "LIBGL_ALWAYS_SOFTWARE=1 '" +
-        game.string() + "' --scene '" + SIEGERUN_SOURCE_ASSETS +
-        "/scenes/showcase.json' --frames 30 --screenshot '" + shot.string() + "' --data-dir '" +
-        (dir / "data").string() + "' > '" + (dir / "log.txt").string() + "' 2>&1";
-    int rc = std::system(cmd.c_str());
+    int rc = InXvfb("'" + game.string() + "' --scene '" + SIEGERUN_SOURCE_ASSETS +
+                        "/scenes/showcase.json' --frames 30 --screenshot '" + shot.string() +
+                        "' --data-dir '" + (dir / "data").string() + "'",
+                    dir / "log.txt");
     ASSERT_EQ(rc, 0) << "the game failed; see " << (dir / "log.txt");
     auto image = eng::Image::LoadFile(shot.string());
     ASSERT_TRUE(image.has_value());
