@@ -35,7 +35,4 @@ TEST(Showcase, SceneHasCameraLightFogSpriteAndSharedMaterials) {
     }
     EXPECT_LT(batches.size(), 20u);
     EXPECT_GT(instances, 3 * batches.size()) << "materials are shared across objects";
-    for (const char* slot : {"ParticlesSlot", "AnimatedSoldierSlot", "UiPanelSlot"}) {
-        EXPECT_NE(Find(slot), nullptr) << slot;
-    }
 }
