@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "platform/storage/Image.h"
 
@@ -107,13 +109,17 @@ class Smoke : public ::testing::Test {
     static int InXvfb(const std::string& command, const fs::path& log) {
         // Mesa leaks by design at exit; the sanitizers still check everything else.
         // xvfb-run -a searches upward from -n for a free display; starting at a number of
-        // our own keeps parallel runs from racing for one, and a retry covers the rest.
+        // our own keeps parallel runs from racing for one, and retries cover the rest.
         std::string cmd = "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
                           " -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
                           "LIBGL_ALWAYS_SOFTWARE=1 " +
                           command + " > '" + log.string() + "' 2>&1";
         int rc = std::system(cmd.c_str());
-        return rc == 0 ? rc : std::system(cmd.c_str());
+        for (int retry = 0; rc != 0 && retry < 2; ++retry) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            rc = std::system(cmd.c_str());
+        }
+        return rc;
     }
     fs::path dir;
 };
