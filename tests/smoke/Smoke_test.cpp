@@ -58,6 +58,14 @@ bool OnPath(const std::string& program) {
     return false;
 }
 
+// A path for the shell (our paths hold no quotes).
+std::string Quoted(const fs::path& p) {
+    std::string q = "'";
+    q += p.string();
+    q += "'";
+    return q;
+}
+
 fs::path GameBinary() {
     // The test runs from build/<preset>/tests; the game sits one folder up.
     return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "siegerun";
@@ -110,10 +118,12 @@ class Smoke : public ::testing::Test {
         // Mesa leaks by design at exit; the sanitizers still check everything else.
         // xvfb-run -a searches upward from -n for a free display; starting at a number of
         // our own keeps parallel runs from racing for one, and retries cover the rest.
-        std::string cmd = "xvfb-run -a -n " + std::to_string(100 + ::getpid() % 800) +
-                          " -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 "
-                          "LIBGL_ALWAYS_SOFTWARE=1 " +
-                          command + " > '" + log.string() + "' 2>&1";
+        std::string cmd = "xvfb-run -a -n ";
+        cmd += std::to_string(100 + ::getpid() % 800);
+        cmd +=
+            " -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 ";
+        cmd += command;
+        cmd += " > " + Quoted(log) + " 2>&1";
         int rc = std::system(cmd.c_str());
         for (int retry = 0; rc != 0 && retry < 2; ++retry) {
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -128,10 +138,11 @@ TEST_F(Smoke, ShowcaseRendersAPicture) {
     fs::path game = GameBinary();
     ASSERT_TRUE(fs::exists(game)) << game;
     fs::path shot = dir / "out.png";
-    int rc = InXvfb("'" + game.string() + "' --scene '" + SIEGERUN_SOURCE_ASSETS +
-                        "/scenes/showcase.json' --frames 30 --screenshot '" + shot.string() +
-                        "' --data-dir '" + (dir / "data").string() + "'",
-                    dir / "log.txt");
+    std::string args = Quoted(game);
+    args += " --scene " + Quoted(fs::path(SIEGERUN_SOURCE_ASSETS) / "scenes/showcase.json");
+    args += " --frames 30 --screenshot " + Quoted(shot);
+    args += " --data-dir " + Quoted(dir / "data");
+    int rc = InXvfb(args, dir / "log.txt");
     ASSERT_EQ(rc, 0) << "the game failed; see " << (dir / "log.txt");
     auto image = eng::Image::LoadFile(shot.string());
     ASSERT_TRUE(image.has_value());
@@ -149,7 +160,9 @@ TEST_F(Smoke, ShowcaseRendersAPicture) {
 TEST_F(Smoke, GlFrameChecksPassUnderXvfb) {
     fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path log = dir / "gl.txt";
-    int rc = InXvfb("SIEGERUN_GL_TESTS=1 '" + self.string() + "' --gtest_filter='GlFrame.*'", log);
+    std::string args = "SIEGERUN_GL_TESTS=1 ";
+    args += Quoted(self) + " --gtest_filter='GlFrame.*'";
+    int rc = InXvfb(args, log);
     std::ifstream in(log);
     std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(rc, 0) << output;
