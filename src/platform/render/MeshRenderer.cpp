@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "platform/render/RenderFields.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/storage/Resources.h"
 
 namespace eng {
@@ -25,6 +26,14 @@ Material& MeshRenderer::material() {
         ownsFirstMaterial_ = true;
     }
     return *materials[0];
+}
+
+void MeshRenderer::OnEnable() {
+    RenderWorld::Enroll(this);
+}
+
+void MeshRenderer::OnDisable() {
+    RenderWorld::Withdraw(this);
 }
 
 void FieldIO<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_ptr<Mesh>& out,

@@ -3,7 +3,9 @@
 // draws it with its materials (one per submesh; the first is used for the
 // whole mesh when there is one submesh). Both are plain data: the renderer
 // gathers every enabled MeshRenderer on an active object each frame and draws
-// same mesh + same material in one instanced call.
+// same mesh + same material in one instanced call. A MeshRenderer without a
+// MeshFilter (or with no mesh) draws nothing; one without a material draws
+// with a plain light-grey default.
 
 #include <memory>
 #include <vector>
@@ -30,6 +32,9 @@ public:
     void SetSharedMaterial(std::shared_ptr<Material> m);
     // This renderer's own copy of its first material, made on first call.
     Material& material();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     bool ownsFirstMaterial_ = false;
