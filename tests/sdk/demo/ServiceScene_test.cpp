@@ -79,9 +79,16 @@ TEST_F(ServiceScene, RewardedVideoWatchedToTheEndPaysOnceAndInterstitialCloses) 
     EXPECT_EQ(demo->rewardsPaid, 1);
     EXPECT_EQ(demo->coins, 100);
 
-    ASSERT_TRUE(RunUntil([&] { return ads->isFull4Show(true); })) << "an interstitial gets ready";
-    Press(Key::I);
-    EXPECT_EQ(demo->status, "interstitial showing");
+    // The first request starts a load; ask again until one shows.
+    bool shown = false;
+    for (int attempt = 0; attempt < 20 && !shown; ++attempt) {
+        Press(Key::I);
+        shown = demo->status == "interstitial showing";
+        if (!shown) {
+            RunUntil([] { return false; }, 15);
+        }
+    }
+    ASSERT_TRUE(shown) << demo->status;
     ASSERT_TRUE(RunUntil([&] { return demo->status == "interstitial closed"; })) << demo->status;
 
     engine.reset();  // flushes the analytics files
