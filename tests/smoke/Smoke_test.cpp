@@ -155,6 +155,35 @@ TEST_F(Smoke, ShowcaseRendersAPicture) {
     eng::Color middle = image->GetPixel(image->width / 2, image->height * 2 / 3);
     EXPECT_GT(top.b, top.r) << "the top of the frame shows the sky";
     EXPECT_GT(glm::length(glm::vec3(top) - glm::vec3(middle)), 0.2f);
+
+    // The UI panel's text rows hold glyphs: ink and background mixed, not a
+    // flat block (the yellow Latin title, then the white Chinese subtitle).
+    struct Row {
+        const char* name;
+        int x0, y0, x1, y1;
+        bool (*ink)(const eng::Color&);
+    };
+    const Row rows[] = {
+        {"Latin title", 180, 688, 360, 732,
+         [](const eng::Color& c) { return c.r > 0.8f && c.g > 0.65f && c.b < 0.5f; }},
+        {"Chinese subtitle", 180, 734, 420, 770,
+         [](const eng::Color& c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; }},
+    };
+    for (const Row& row : rows) {
+        int ink = 0, dark = 0;
+        for (int y = row.y0; y < row.y1; ++y) {
+            for (int x = row.x0; x < row.x1; ++x) {
+                eng::Color c = image->GetPixel(x, y);
+                if (row.ink(c)) {
+                    ++ink;
+                } else if (c.r < 0.3f && c.g < 0.3f && c.b < 0.4f) {
+                    ++dark;
+                }
+            }
+        }
+        EXPECT_GT(ink, 150) << row.name << ": no glyph pixels";
+        EXPECT_GT(dark, 150) << row.name << ": no panel between the glyphs";
+    }
 }
 
 TEST_F(Smoke, GlFrameChecksPassUnderXvfb) {

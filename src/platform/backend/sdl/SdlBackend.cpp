@@ -47,6 +47,10 @@ Key MapKey(SDL_Keycode k) {
             return Key::W;
         case SDLK_s:
             return Key::S;
+        case SDLK_r:
+            return Key::R;
+        case SDLK_i:
+            return Key::I;
         default:
             return Key::Other;
     }
