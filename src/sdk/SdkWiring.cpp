@@ -1,6 +1,7 @@
 #include "sdk/SdkWiring.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/ScreenCapture.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "sdk/ads/AdsAnalyticsSink.h"
@@ -28,6 +29,7 @@ void WireServiceLayer() {
             ads->configWithRegion();
         }
     };
+    SdkHooks::readFrame = [](int, int) { return eng::ScreenCapture::ReadFrame(); };
     SdkHooks::setLabelText = [](eng::GameObject& label, const std::string& text) {
         if (auto* t = label.GetComponent<eng::Text>()) {
             t->text = text;
