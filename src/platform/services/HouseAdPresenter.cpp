@@ -5,6 +5,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Font.h"
 
 namespace eng {
 
@@ -49,6 +50,33 @@ void TurnedRect(UiDrawList& list, float cx, float cy, float w, float h, float ra
 void Triangle(UiDrawList& list, Vec2 a, Vec2 b, Vec2 c, const Color& color) {
     const Vec2 corners[4] = {a, b, c, c};
     list.AddQuad(nullptr, corners, Vec4(0, 0, 1, 1), color);
+}
+
+// One line of text centred on (cx, cy), drawn from the UI font's glyph atlas.
+void Label(UiDrawList& list, const std::string& text, float cx, float cy, float px,
+           const Color& color, bool bold = true) {
+    Font& font = Font::Instance();
+    if (!font.available() || px < 4.0f) {
+        return;
+    }
+    int size = static_cast<int>(px);
+    std::u32string cps = DecodeUtf8(text);
+    float width = 0.0f;
+    for (char32_t cp : cps) {
+        width += font.GetGlyph(cp, size, bold).advance;
+    }
+    FontMetrics m = font.Metrics(size, bold);
+    float pen = cx - width / 2.0f;
+    float top = cy - m.height / 2.0f;
+    for (char32_t cp : cps) {
+        const Glyph& g = font.GetGlyph(cp, size, bold);
+        if (g.valid) {
+            Vec2 o(pen + g.offset.x, top + g.offset.y);
+            Vec2 corners[4] = {o, o + Vec2(g.size.x, 0), o + g.size, o + Vec2(0, g.size.y)};
+            list.AddQuad(font.Page(g.page), corners, g.uv, color);
+        }
+        pen += g.advance;
+    }
 }
 
 void CloseButton(UiDrawList& list, const Vec4& r, const Color& face, const Color& cross) {
@@ -207,6 +235,11 @@ void HouseAdPresenter::Draw(const HouseAdView& view, const HouseAdLayout& l, flo
     float pulse = 0.9f + 0.1f * std::sin(t * 4.0f);
     Rect(list, l.callToAction,
          {kCallToAction.r * pulse, kCallToAction.g * pulse, kCallToAction.b * pulse, 1});
+    static const char* kHeadlines[] = {"Storm the castle!", "Grow your crowd!", "Win the gold!"};
+    const Vec4& cta = l.callToAction;
+    Label(list, kHeadlines[std::clamp(view.creative, 0, 2)], c.x + c.z / 2, c.y + c.w * 0.16f,
+          c.w * 0.055f, {1, 1, 1, 1});
+    Label(list, "PLAY NOW", cta.x + cta.z / 2, cta.y + cta.w / 2, cta.w * 0.45f, {1, 1, 1, 1});
 
     const Vec4& b = l.closeButton;
     if (view.showing == HouseAdKind::Interstitial) {
@@ -230,6 +263,9 @@ void HouseAdPresenter::Draw(const HouseAdView& view, const HouseAdLayout& l, flo
     for (int i = 0; i < std::clamp(left, 0, 5); ++i) {
         Rect(list, pr.x + i * pip * 1.6f, pr.y + pr.w + pip * 0.6f, pip, pip, kGold);
     }
+    std::string note = view.completed ? "Reward earned!"
+                                      : "Reward in " + std::to_string(std::max(left, 1)) + " s";
+    Label(list, note, pr.x + pr.z / 2, pr.y + pr.w + pip * 2.8f, pr.w * 2.2f, kGold);
     if (view.completed) {
         CloseButton(list, b, kCallToAction, {1, 1, 1, 1});
         float badge = c.z * 0.16f;

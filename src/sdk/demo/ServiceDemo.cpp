@@ -7,8 +7,17 @@
 
 namespace tolvo::sdk {
 
+void ServiceDemo::Start() {
+    autoplayAfter = static_cast<float>(
+        eng::Settings::Current().GetDouble("service_demo_autoplay", autoplayAfter));
+}
+
 void ServiceDemo::Update() {
-    if (eng::Input::GetKeyDown(eng::Key::R)) {
+    elapsed_ += eng::Time::unscaledDeltaTime();
+    if (autoplayAfter > 0.0f && !autoplayed_ && elapsed_ >= autoplayAfter) {
+        autoplayed_ = true;
+        RequestRewarded();
+    } else if (eng::Input::GetKeyDown(eng::Key::R)) {
         RequestRewarded();
     } else if (eng::Input::GetKeyDown(eng::Key::I)) {
         RequestInterstitial();

@@ -24,12 +24,19 @@ public:
     // Optional label that shows `status` and the coins.
     eng::Ref<eng::Text> statusLabel;
 
+    // Seconds after start to ask for a rewarded video by itself (setting
+    // "service_demo_autoplay"; 0 = only on the key). For unattended runs.
+    float autoplayAfter = 0.0f;
+
+    void Start() override;
     void Update() override;
     void RequestRewarded();
     void RequestInterstitial();
 
 private:
     void SetStatus(std::string text);
+    float elapsed_ = 0.0f;
+    bool autoplayed_ = false;
 };
 
 }  // namespace tolvo::sdk
