@@ -26,14 +26,14 @@ inline void Crunch(Work& w, float dt) {
 
 class Busy : public Component {
     ENG_COMPONENT(Busy)
-public:
+  public:
     Work w;
     void Update() override { Crunch(w, Time::deltaTime()); }
 };
 
 class Waiter : public Component {
     ENG_COMPONENT(Waiter)
-public:
+  public:
     Routine Wait() { co_await Seconds(1e6f); }
 };
 
@@ -48,7 +48,8 @@ void BM_EngineFrame(benchmark::State& state) {
         objects.push_back(go);
     }
     for (int i = 0; i < 500; ++i) {
-        DOMoveX(objects[static_cast<size_t>(i)]->transform(), 10.0f, 2.0f).SetLoops(-1, LoopType::Yoyo);
+        DOMoveX(objects[static_cast<size_t>(i)]->transform(), 10.0f, 2.0f)
+            .SetLoops(-1, LoopType::Yoyo);
         auto* w = objects[static_cast<size_t>(500 + i)]->AddComponent<Waiter>();
         w->StartRoutine(w->Wait());
     }
@@ -86,7 +87,8 @@ void BM_Instantiate30(benchmark::State& state) {
     GameObject* root = engine.templates().CreateObject("Soldier");
     std::vector<Transform*> parts{&root->transform()};
     for (int i = 1; i < 30; ++i) {
-        GameObject* part = engine.templates().CreateObject("Part", parts[static_cast<size_t>(i / 3)]);
+        GameObject* part =
+            engine.templates().CreateObject("Part", parts[static_cast<size_t>(i / 3)]);
         part->AddComponent<Busy>();
         parts.push_back(&part->transform());
     }
@@ -123,7 +125,7 @@ BENCHMARK(BM_PrefWrite)->Unit(benchmark::kMicrosecond);
 
 // Prints the frame beside the plain loop as a ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs) {
@@ -142,7 +144,7 @@ public:
         }
     }
 
-private:
+  private:
     double frame_ = 0, plain_ = 0;
 };
 

@@ -21,13 +21,16 @@ int main(int argc, char** argv) {
     app.add_flag("--headless", o.headless, "Run without a window (no drawing, silent audio)");
     app.add_option("--data-dir", o.dataDir, "Folder for saves, settings and logs");
     app.add_option("--assets-dir", o.assetsDir, "Folder to read the game's assets from");
-    app.add_option("--frames", o.frames, "Exit after this many frames")->check(CLI::NonNegativeNumber);
+    app.add_option("--frames", o.frames, "Exit after this many frames")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--screen", screen, "Screen size in pixels, WxH (default 540x960)");
     auto* seedOpt = app.add_option("--seed", seed, "Seed every random source (repeatable runs)");
     app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off");
     app.add_option("--scene", o.scene, "Scene file to load instead of the game scene");
-    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame here (with --frames)");
-    app.add_option("--safe-area-top", o.safeAreaTop, "Pixels of the screen's top to keep clear (a phone notch)")
+    app.add_option("--screenshot", o.screenshot,
+                   "Write a PNG of the last frame here (with --frames)");
+    app.add_option("--safe-area-top", o.safeAreaTop,
+                   "Pixels of the screen's top to keep clear (a phone notch)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--set", o.settings, "Override a setting, key=value (repeatable)");
 
@@ -46,7 +49,8 @@ int main(int argc, char** argv) {
         std::smatch m;
         static const std::regex wh(R"((\d{2,5})x(\d{2,5}))");
         if (!std::regex_match(screen, m, wh)) {
-            std::fprintf(stderr, "siegerun: --screen wants WxH, e.g. 540x960 (got '%s')\n", screen.c_str());
+            std::fprintf(stderr, "siegerun: --screen wants WxH, e.g. 540x960 (got '%s')\n",
+                         screen.c_str());
             return 2;
         }
         o.width = std::stoi(m[1]);

@@ -3,11 +3,12 @@
 // literals the scene content must use exactly (case and blanks matter).
 
 class Utilities {
-public:
+  public:
     // --- tags ---
     static constexpr const char* NEUTRAL_STANDARD_COLLIDER_TAG = "NeutralStandardCollider";
     static constexpr const char* OBSTACLE_STANDARD_COLLIDER_TAG = "Obstacle Standard Collider";
-    static constexpr const char* FRAGILE_OBSTACLE_STANDARD_COLLIDER = "Fragile Obstacle Standard Collider";
+    static constexpr const char* FRAGILE_OBSTACLE_STANDARD_COLLIDER =
+        "Fragile Obstacle Standard Collider";
     static constexpr const char* DESTROYABLE_OBSTACLE_TAG = "Destroyable Obstacle";
     static constexpr const char* TRIGGER_BUTTON_TAG = "TriggerButton";
     static constexpr const char* BULLET_TAG = "Bullet";

@@ -13,7 +13,9 @@ int PrefsUtil::getInt(const std::string& key, int valdef) const {
     return eng::PrefStore::Current().GetInt(key, valdef);
 }
 
-void PrefsUtil::setInt(const std::string& key, int val) { eng::PrefStore::Current().SetInt(key, val); }
+void PrefsUtil::setInt(const std::string& key, int val) {
+    eng::PrefStore::Current().SetInt(key, val);
+}
 
 std::string PrefsUtil::getString(const std::string& key, const std::string& valdef) const {
     return eng::PrefStore::Current().GetString(key, valdef);

@@ -17,7 +17,7 @@ class PrefsUtil;
 // A saved key with its type and default. Reads and writes go to the store.
 template <class T>
 class PrefProperty {
-public:
+  public:
     constexpr PrefProperty(const char* key, T def) : key_(key), default_(def) {}
     PrefProperty(const PrefProperty&) = delete;
 
@@ -29,7 +29,7 @@ public:
     const char* key() const { return key_; }
     T defaultValue() const { return default_; }
 
-private:
+  private:
     const char* key_;
     T default_;
 };
@@ -37,7 +37,7 @@ private:
 // Strings keep their default as a literal so the properties stay constant-initialised.
 template <>
 class PrefProperty<std::string> {
-public:
+  public:
     constexpr PrefProperty(const char* key, const char* def) : key_(key), default_(def) {}
     PrefProperty(const PrefProperty&) = delete;
 
@@ -49,7 +49,7 @@ public:
     const char* key() const { return key_; }
     std::string defaultValue() const { return default_; }
 
-private:
+  private:
     const char* key_;
     const char* default_;
 };
@@ -58,7 +58,7 @@ using IntPref = PrefProperty<int>;
 using StringPref = PrefProperty<std::string>;
 
 class PrefsUtil {
-public:
+  public:
     static PrefsUtil& Instance();
 
     int getInt(const std::string& key, int valdef) const;
@@ -108,7 +108,7 @@ public:
     static inline IntPref MusicSetting{"MusicSetting", 0};
     static inline IntPref isShowRate{"is_show_rate", 0};
 
-private:
+  private:
     PrefsUtil() = default;
 };
 

@@ -40,7 +40,8 @@ void WireServiceLayer() {
     SdkHooks::setImageSprite = [](eng::GameObject& target, std::shared_ptr<eng::Sprite> sprite) {
         if (auto* img = target.GetComponent<eng::UiImage>()) {
             if (sprite) {
-                sprite->pivot = eng::Vec2(0.0f, 0.0f);  // downloaded pictures hang from the lower left
+                sprite->pivot =
+                    eng::Vec2(0.0f, 0.0f);  // downloaded pictures hang from the lower left
             }
             img->sprite = std::move(sprite);
         } else {

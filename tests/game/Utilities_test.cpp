@@ -20,7 +20,8 @@ TEST(Utilities, TagsMatchOnlyTheExactLiteral) {
     };
     for (const auto& c : cases) {
         go->tag = c.tag;
-        EXPECT_EQ(go->CompareTag(Utilities::NEUTRAL_STANDARD_COLLIDER_TAG), c.matches) << "'" << c.tag << "'";
+        EXPECT_EQ(go->CompareTag(Utilities::NEUTRAL_STANDARD_COLLIDER_TAG), c.matches)
+            << "'" << c.tag << "'";
     }
     EXPECT_STREQ(Utilities::OBSTACLE_STANDARD_COLLIDER_TAG, "Obstacle Standard Collider");
     EXPECT_STREQ(Utilities::RUN_NEW_STYLE_ANIMATION_NAME, "Run_New_Style");

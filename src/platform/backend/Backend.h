@@ -17,7 +17,7 @@ struct BackendOptions {
 };
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual const char* name() const = 0;
     // Sets up the device and installs the backend's own systems; false when it cannot run here.

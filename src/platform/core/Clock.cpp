@@ -14,7 +14,9 @@ Clock& Clock::Current() {
     return c ? *c : g_system;
 }
 
-void Clock::SetCurrent(Clock* clock) { g_current = clock; }
+void Clock::SetCurrent(Clock* clock) {
+    g_current = clock;
+}
 
 LocalDate Clock::DateOf(int64_t ms) const {
     std::time_t t = static_cast<std::time_t>(ms / 1000);
@@ -28,7 +30,9 @@ int64_t SystemClock::NowMs() const {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-LocalDate ManualClock::DateOf(int64_t ms) const { return UtcDateOf(ms); }
+LocalDate ManualClock::DateOf(int64_t ms) const {
+    return UtcDateOf(ms);
+}
 
 LocalDate UtcDateOf(int64_t ms) {
     std::time_t t = static_cast<std::time_t>(ms / 1000);

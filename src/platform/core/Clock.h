@@ -15,7 +15,7 @@ struct LocalDate {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since 1970-01-01 UTC.
     virtual int64_t NowMs() const = 0;
@@ -29,21 +29,21 @@ public:
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     int64_t NowMs() const override;
 };
 
 // A clock that moves only when told to; dates are read in UTC so tests do not
 // depend on the machine's time zone.
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(int64_t startMs = 1'700'000'000'000) : now_(startMs) {}
     int64_t NowMs() const override { return now_.load(); }
     LocalDate DateOf(int64_t ms) const override;
     void Set(int64_t ms) { now_ = ms; }
     void Advance(int64_t ms) { now_ += ms; }
 
-private:
+  private:
     std::atomic<int64_t> now_;
 };
 

@@ -15,13 +15,21 @@ Component::~Component() {
     }
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
-const std::string& Component::name() const { return gameObject_->name; }
+const std::string& Component::name() const {
+    return gameObject_->name;
+}
 
-const std::string& Component::tag() const { return gameObject_->tag; }
+const std::string& Component::tag() const {
+    return gameObject_->tag;
+}
 
-bool Component::CompareTag(std::string_view t) const { return gameObject_->tag == t; }
+bool Component::CompareTag(std::string_view t) const {
+    return gameObject_->tag == t;
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) {

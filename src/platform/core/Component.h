@@ -40,7 +40,7 @@ enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate
 }
 
 class Component : public Object {
-public:
+  public:
     Component() = default;
     Component(const Component& other);
     Component& operator=(const Component&) = delete;
@@ -104,7 +104,7 @@ public:
     const EngineState& engineState() const { return state_; }
     void SetHooks(uint8_t bits) { state_.hooks = bits; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* gameObject_ = nullptr;
@@ -132,13 +132,17 @@ constexpr uint8_t HooksOf() {
 }  // namespace eng
 
 // Put in the public part of every concrete component class.
-#define ENG_COMPONENT(Type)                                                   \
-public:                                                                       \
-    static constexpr const char* kTypeName = #Type;                           \
-    std::unique_ptr<::eng::Component> Clone() const override {                \
-        auto copy = std::make_unique<Type>(*this);                            \
-        copy->SetHooks(::eng::detail::HooksOf<Type>());                       \
-        return copy;                                                          \
-    }                                                                         \
-    const char* TypeName() const override { return kTypeName; }               \
-    static constexpr uint8_t kHooks() { return ::eng::detail::HooksOf<Type>(); }
+#define ENG_COMPONENT(Type)                                    \
+  public:                                                      \
+    static constexpr const char* kTypeName = #Type;            \
+    std::unique_ptr<::eng::Component> Clone() const override { \
+        auto copy = std::make_unique<Type>(*this);             \
+        copy->SetHooks(::eng::detail::HooksOf<Type>());        \
+        return copy;                                           \
+    }                                                          \
+    const char* TypeName() const override {                    \
+        return kTypeName;                                      \
+    }                                                          \
+    static constexpr uint8_t kHooks() {                        \
+        return ::eng::detail::HooksOf<Type>();                 \
+    }

@@ -51,7 +51,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-Engine* Engine::TryCurrent() { return g_current; }
+Engine* Engine::TryCurrent() {
+    return g_current;
+}
 
 PrefStore& Engine::prefs() {
     if (!prefs_) {
@@ -67,7 +69,9 @@ void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
 }
 
-void Engine::SetTimeScale(float scale) { timeScale_ = std::max(0.0f, scale); }
+void Engine::SetTimeScale(float scale) {
+    timeScale_ = std::max(0.0f, scale);
+}
 
 void Engine::SetScreenSize(int width, int height) {
     screenWidth_ = std::max(1, width);
@@ -177,7 +181,9 @@ void Destroy(Component* component) {
     }
 }
 
-GameObject* Find(std::string_view name) { return Engine::Current().scene().Find(name); }
+GameObject* Find(std::string_view name) {
+    return Engine::Current().scene().Find(name);
+}
 
 GameObject* FindWithTag(std::string_view tag) {
     return Engine::Current().scene().FindWithTag(tag);
@@ -205,20 +211,42 @@ Component* ComponentAt(GameObject& go, size_t index) {
 }  // namespace detail
 
 namespace Time {
-float deltaTime() { return Engine::Current().deltaTime(); }
-float unscaledDeltaTime() { return Engine::Current().unscaledDeltaTime(); }
-float fixedDeltaTime() { return Engine::Current().fixedDeltaTime(); }
-float time() { return static_cast<float>(Engine::Current().time()); }
-float unscaledTime() { return static_cast<float>(Engine::Current().unscaledTime()); }
-float realtimeSinceStartup() { return static_cast<float>(Engine::Current().unscaledTime()); }
-float timeScale() { return Engine::Current().timeScale(); }
-void SetTimeScale(float scale) { Engine::Current().SetTimeScale(scale); }
-int64_t frameCount() { return Engine::Current().frameCount(); }
+float deltaTime() {
+    return Engine::Current().deltaTime();
+}
+float unscaledDeltaTime() {
+    return Engine::Current().unscaledDeltaTime();
+}
+float fixedDeltaTime() {
+    return Engine::Current().fixedDeltaTime();
+}
+float time() {
+    return static_cast<float>(Engine::Current().time());
+}
+float unscaledTime() {
+    return static_cast<float>(Engine::Current().unscaledTime());
+}
+float realtimeSinceStartup() {
+    return static_cast<float>(Engine::Current().unscaledTime());
+}
+float timeScale() {
+    return Engine::Current().timeScale();
+}
+void SetTimeScale(float scale) {
+    Engine::Current().SetTimeScale(scale);
+}
+int64_t frameCount() {
+    return Engine::Current().frameCount();
+}
 }  // namespace Time
 
 namespace Screen {
-int width() { return Engine::Current().screenWidth(); }
-int height() { return Engine::Current().screenHeight(); }
+int width() {
+    return Engine::Current().screenWidth();
+}
+int height() {
+    return Engine::Current().screenHeight();
+}
 }  // namespace Screen
 
 }  // namespace eng

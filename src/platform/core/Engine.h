@@ -48,7 +48,7 @@ struct EngineConfig {
 
 // A platform facility that hooks into the frame. Lower `order` runs first.
 class EngineSystem {
-public:
+  public:
     virtual ~EngineSystem() = default;
     virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}
@@ -64,7 +64,7 @@ struct ScreenRect {
 };
 
 class Engine {
-public:
+  public:
     explicit Engine(EngineConfig config = {});
     ~Engine();
     Engine(const Engine&) = delete;
@@ -132,7 +132,7 @@ public:
     void RequestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-private:
+  private:
     void InsertSystem(std::unique_ptr<EngineSystem> system);
 
     EngineConfig config_;

@@ -20,7 +20,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     return Engine::Current().scene().CreateObject(std::move(name), parent);
 }
 
-bool GameObject::isTemplate() const { return scene_->isTemplate(); }
+bool GameObject::isTemplate() const {
+    return scene_->isTemplate();
+}
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) {

@@ -24,7 +24,7 @@ namespace eng {
 class Scene;
 
 class GameObject final : public Object {
-public:
+  public:
     GameObject(Scene& scene, std::string name);
     ~GameObject() override;
     GameObject(const GameObject&) = delete;
@@ -125,14 +125,15 @@ public:
     // Engine bookkeeping; not for game code.
     bool pendingDestroy = false;
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     void Attach(std::unique_ptr<Component> c);
     void RemoveDestroyedComponents();
     template <class F>
     void VisitSubtree(bool includeInactive, F&& visit) const;
-    bool VisitSubtreeImpl(bool includeInactive, const std::function<bool(const GameObject&)>& f) const;
+    bool VisitSubtreeImpl(bool includeInactive,
+                          const std::function<bool(const GameObject&)>& f) const;
 
     Scene* scene_;
     size_t sceneIndex_ = 0;

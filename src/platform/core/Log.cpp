@@ -15,7 +15,7 @@ namespace {
 // Installed once and never removed: changing a logger's sinks while another
 // thread logs is a race, so capture is switched on and off instead.
 class CaptureSink : public spdlog::sinks::base_sink<std::mutex> {
-public:
+  public:
     void Begin() {
         std::lock_guard lock(mutex_);
         buffer_.clear();
@@ -27,7 +27,7 @@ public:
         return std::move(buffer_);
     }
 
-protected:
+  protected:
     void sink_it_(const spdlog::details::log_msg& msg) override {
         if (!active_) {
             return;
@@ -38,7 +38,7 @@ protected:
     }
     void flush_() override {}
 
-private:
+  private:
     bool active_ = false;
     std::string buffer_;
 };
@@ -55,12 +55,18 @@ State& S() {
 
 spdlog::level::level_enum ToSpd(Level l) {
     switch (l) {
-        case Level::Trace: return spdlog::level::trace;
-        case Level::Debug: return spdlog::level::debug;
-        case Level::Info: return spdlog::level::info;
-        case Level::Warn: return spdlog::level::warn;
-        case Level::Error: return spdlog::level::err;
-        case Level::Off: return spdlog::level::off;
+        case Level::Trace:
+            return spdlog::level::trace;
+        case Level::Debug:
+            return spdlog::level::debug;
+        case Level::Info:
+            return spdlog::level::info;
+        case Level::Warn:
+            return spdlog::level::warn;
+        case Level::Error:
+            return spdlog::level::err;
+        case Level::Off:
+            return spdlog::level::off;
     }
     return spdlog::level::info;
 }
@@ -71,8 +77,8 @@ spdlog::logger& Logger() {
     static std::shared_ptr<spdlog::logger> logger = [] {
         auto console = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         S().capture->set_pattern("[%l] %v");
-        auto l = std::make_shared<spdlog::logger>(
-            "siegerun", spdlog::sinks_init_list{console, S().capture});
+        auto l = std::make_shared<spdlog::logger>("siegerun",
+                                                  spdlog::sinks_init_list{console, S().capture});
         l->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         l->set_level(ToSpd(S().level));
         l->flush_on(spdlog::level::warn);
@@ -99,7 +105,9 @@ void SetLevel(Level level) {
     Logger().set_level(ToSpd(level));
 }
 
-Level GetLevel() { return S().level; }
+Level GetLevel() {
+    return S().level;
+}
 
 void Init(Level level, const std::string& logFile) {
     SetLevel(level);
@@ -123,6 +131,8 @@ void BeginCapture() {
     S().capture->Begin();
 }
 
-std::string EndCapture() { return S().capture->End(); }
+std::string EndCapture() {
+    return S().capture->End();
+}
 
 }  // namespace eng::Log

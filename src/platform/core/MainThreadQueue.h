@@ -11,13 +11,13 @@
 namespace eng {
 
 class MainThreadQueue {
-public:
+  public:
     void Enqueue(std::function<void()> action);
     // Runs what was queued before this call; returns how many ran.
     size_t Drain();
     size_t pending() const;
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
 };

@@ -23,12 +23,18 @@ SlotTable& Table() {
 
 }  // namespace
 
-Object::Object() { Register(); }
+Object::Object() {
+    Register();
+}
 
 // A copy is a new object: it gets its own slot, never the original's.
-Object::Object(const Object&) { Register(); }
+Object::Object(const Object&) {
+    Register();
+}
 
-Object& Object::operator=(const Object&) { return *this; }
+Object& Object::operator=(const Object&) {
+    return *this;
+}
 
 Object::~Object() {
     SlotTable& t = Table();
@@ -66,6 +72,8 @@ Object* Object::Resolve(uint32_t slot, uint32_t generation) {
     return s.generation == generation ? s.object : nullptr;
 }
 
-size_t Object::LiveCount() { return Table().live; }
+size_t Object::LiveCount() {
+    return Table().live;
+}
 
 }  // namespace eng

@@ -11,7 +11,7 @@
 namespace eng {
 
 class Object {
-public:
+  public:
     Object();
     Object(const Object& other);
     Object& operator=(const Object& other);
@@ -25,7 +25,7 @@ public:
     // Number of live objects (for diagnostics and leak checks in tests).
     static size_t LiveCount();
 
-private:
+  private:
     void Register();
 
     uint32_t slot_ = 0;

@@ -63,7 +63,9 @@ Rng& General() {
     return rng;
 }
 
-void Seed(uint64_t seed) { General().Seed(seed); }
+void Seed(uint64_t seed) {
+    General().Seed(seed);
+}
 
 Rng SeededFromTime() {
     if (g_fixedTimeSeed) {

@@ -14,7 +14,7 @@
 namespace eng {
 
 class Rng {
-public:
+  public:
     explicit Rng(uint64_t seed = 0x5eed) : engine_(seed) {}
     void Seed(uint64_t seed) { engine_.seed(seed); }
 
@@ -26,7 +26,7 @@ public:
     Vec3 OnUnitSphere();
     Vec2 InsideUnitCircle();
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 
@@ -40,10 +40,18 @@ inline int Range(int minInclusive, int maxExclusive) {
 inline float Range(float minInclusive, float maxInclusive) {
     return General().Range(minInclusive, maxInclusive);
 }
-inline float Value() { return General().Value(); }
-inline Vec3 InsideUnitSphere() { return General().InsideUnitSphere(); }
-inline Vec3 OnUnitSphere() { return General().OnUnitSphere(); }
-inline Vec2 InsideUnitCircle() { return General().InsideUnitCircle(); }
+inline float Value() {
+    return General().Value();
+}
+inline Vec3 InsideUnitSphere() {
+    return General().InsideUnitSphere();
+}
+inline Vec3 OnUnitSphere() {
+    return General().OnUnitSphere();
+}
+inline Vec2 InsideUnitCircle() {
+    return General().InsideUnitCircle();
+}
 
 // A generator seeded from the current time in milliseconds. With a fixed seed
 // (--seed) the seeds come from that seed instead, so seeded runs repeat.

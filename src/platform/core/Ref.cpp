@@ -11,16 +11,22 @@ struct RemapScope::Impl {
     std::vector<RefBase*> refs;
 };
 
-RemapScope::RemapScope() : impl_(new Impl), previous_(g_currentScope) { g_currentScope = this; }
+RemapScope::RemapScope() : impl_(new Impl), previous_(g_currentScope) {
+    g_currentScope = this;
+}
 
 RemapScope::~RemapScope() {
     g_currentScope = previous_;
     delete impl_;
 }
 
-RemapScope* RemapScope::Current() { return g_currentScope; }
+RemapScope* RemapScope::Current() {
+    return g_currentScope;
+}
 
-void RemapScope::Record(RefBase* ref) { impl_->refs.push_back(ref); }
+void RemapScope::Record(RefBase* ref) {
+    impl_->refs.push_back(ref);
+}
 
 void RemapScope::Forget(RefBase* ref) {
     auto& refs = impl_->refs;

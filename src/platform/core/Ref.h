@@ -19,7 +19,7 @@
 namespace eng {
 
 class RefBase {
-public:
+  public:
     RefBase() = default;
     RefBase(const RefBase& other) : slot_(other.slot_), generation_(other.generation_) {
         NoteCopy();
@@ -44,21 +44,20 @@ public:
         generation_ = target ? target->generation() : 0;
     }
 
-protected:
+  protected:
     explicit RefBase(const Object* target)
         : slot_(target ? target->slot() : 0), generation_(target ? target->generation() : 0) {}
     void NoteCopy();
     void NoteGone();
 
-private:
-
+  private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };
 
 template <class T>
 class Ref : public RefBase {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : RefBase(AsObject(target)) {}
@@ -84,7 +83,7 @@ public:
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator==(const T* p) const { return get() == p; }
 
-private:
+  private:
     static const Object* AsObject(const T* p) { return static_cast<const Object*>(p); }
 };
 
@@ -97,7 +96,7 @@ Ref<U> RefCast(const Ref<T>& r) {
 // While alive on this thread, every RefBase copy is recorded so that Instantiate
 // can redirect the copies that point inside the source tree.
 class RemapScope {
-public:
+  public:
     RemapScope();
     ~RemapScope();
     RemapScope(const RemapScope&) = delete;
@@ -111,7 +110,7 @@ public:
     void Record(RefBase* ref);
     void Forget(RefBase* ref);
 
-private:
+  private:
     struct Impl;
     Impl* impl_;
     RemapScope* previous_;

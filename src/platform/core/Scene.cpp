@@ -195,7 +195,9 @@ void Scene::NotifyComponentEnabled(Component& c) {
     }
 }
 
-void Scene::NotifyComponentDisabled(Component& c) { DeactivateComponent(c); }
+void Scene::NotifyComponentDisabled(Component& c) {
+    DeactivateComponent(c);
+}
 
 void Scene::ActivateComponent(Component& c) {
     auto& st = c.engineState();

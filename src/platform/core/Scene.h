@@ -21,7 +21,7 @@
 namespace eng {
 
 class Scene {
-public:
+  public:
     enum class Kind { Live, Templates };
     explicit Scene(Kind kind = Kind::Live);
     ~Scene();
@@ -97,7 +97,7 @@ public:
     // True while the scene is being destroyed; systems skip game callbacks then.
     bool tearingDown() const { return tearingDown_; }
 
-private:
+  private:
     bool Usable(const GameObject& go) const { return isTemplate() || go.activeInHierarchy(); }
     GameObject* CloneTree(const GameObject& src, Transform* parent,
                           std::vector<std::pair<const Object*, Object*>>& map);

@@ -16,7 +16,9 @@ Settings& Settings::Current() {
     return s ? *s : g_empty;
 }
 
-void Settings::SetCurrent(Settings* settings) { g_current = settings; }
+void Settings::SetCurrent(Settings* settings) {
+    g_current = settings;
+}
 
 void Settings::LoadFile(const std::string& path) {
     std::ifstream in(path);

@@ -13,7 +13,7 @@
 namespace eng {
 
 class Settings {
-public:
+  public:
     // Reads `path`; a missing file is fine, a malformed one is logged and ignored.
     void LoadFile(const std::string& path);
     // "key=value"; false (and logged) when there is no '='.
@@ -30,7 +30,7 @@ public:
     // The instance Current() returns; nullptr restores the built-in empty one.
     static void SetCurrent(Settings* settings);
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::map<std::string, nlohmann::json> values_;
 };

@@ -25,7 +25,8 @@ bool RegisterSystem(const std::string& name, SystemFactory factory) {
 void InstallRegisteredSystems(Engine& engine, const SystemFlags& flags) {
     // Name order keeps installation independent of link order; `order()` sets frame order.
     std::vector<Entry> sorted = Entries();
-    std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) { return a.name < b.name; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry& a, const Entry& b) { return a.name < b.name; });
     for (auto& e : sorted) {
         if (auto system = e.factory(engine, flags)) {
             engine.AddSystem(std::move(system));

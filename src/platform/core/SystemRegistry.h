@@ -28,8 +28,9 @@ std::vector<std::string> RegisteredSystemNames();
 
 #define ENG_SYSTEM_CONCAT2(a, b) a##b
 #define ENG_SYSTEM_CONCAT(a, b) ENG_SYSTEM_CONCAT2(a, b)
-#define ENG_REGISTER_SYSTEM(name, factory)                                           \
-    namespace {                                                                      \
-    [[maybe_unused]] const bool ENG_SYSTEM_CONCAT(kSystem_, __LINE__) =              \
-        ::eng::RegisterSystem(name, factory);                                        \
+#define ENG_REGISTER_SYSTEM(name, factory)                                                    \
+    namespace {                                                                               \
+    [[maybe_unused]] const bool ENG_SYSTEM_CONCAT(kSystem_,                                   \
+                                                  __LINE__) = ::eng::RegisterSystem(name,     \
+                                                                                    factory); \
     }

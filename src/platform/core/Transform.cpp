@@ -67,7 +67,9 @@ const Mat4& Transform::localToWorldMatrix() const {
     return world_;
 }
 
-Mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vec3 Transform::position() const {
     return parent_ ? Vec3(localToWorldMatrix()[3]) : localPosition_;
@@ -172,7 +174,8 @@ Transform* Transform::Find(std::string_view nameOrPath) const {
             return nullptr;
         }
         at = next;
-        nameOrPath = slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+        nameOrPath =
+            slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
     }
     return at == this ? nullptr : const_cast<Transform*>(at);
 }
@@ -257,7 +260,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         SetPositionAndRotation(worldPos, worldRot);
         Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3(1.0f);
         auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-8f ? a / b : a; };
-        SetLocalScale(Vec3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+        SetLocalScale(Vec3(safeDiv(worldScale.x, parentScale.x),
+                           safeDiv(worldScale.y, parentScale.y),
                            safeDiv(worldScale.z, parentScale.z)));
     }
 

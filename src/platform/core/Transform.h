@@ -17,7 +17,7 @@ namespace eng {
 class Transform final : public Component {
     ENG_COMPONENT(Transform)
 
-public:
+  public:
     Transform() = default;
     // Copies the local pose only; hierarchy links are rebuilt by the copier.
     Transform(const Transform& other);
@@ -85,7 +85,7 @@ public:
     void SetAsLastSibling() { SetSiblingIndex(static_cast<int>(siblingCount()) - 1); }
     void DetachChildren();
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     size_t siblingCount() const;

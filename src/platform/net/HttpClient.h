@@ -27,7 +27,7 @@ inline std::string UrlForLog(const std::string& url) {
 }
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     virtual void Get(const std::string& url, HttpCallback done) = 0;
     // application/x-www-form-urlencoded body from ordered fields (escaped here).

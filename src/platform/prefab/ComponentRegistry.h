@@ -32,7 +32,7 @@ struct ComponentType {
 };
 
 class ComponentRegistry {
-public:
+  public:
     static ComponentRegistry& Instance();
 
     template <class T>
@@ -52,7 +52,7 @@ public:
     const ComponentType* Find(const std::string& name) const;
     std::vector<std::string> Names() const;
 
-private:
+  private:
     void Add(ComponentType type);
     std::unordered_map<std::string, ComponentType> types_;
 };
@@ -70,10 +70,11 @@ FieldDesc MakeField(const char* name, M C::*member) {
 #define ENG_REGISTRY_CONCAT(a, b) ENG_REGISTRY_CONCAT2(a, b)
 #define ENG_REGISTER_FIELD(Type, f) ::eng::MakeField<Type>(#f, &Type::f),
 
-#define ENG_REGISTER_COMPONENT(Type, ...)                                                 \
-    namespace {                                                                           \
-    [[maybe_unused]] const bool ENG_REGISTRY_CONCAT(kRegistered_, __LINE__) =             \
-        ::eng::ComponentRegistry::Register<Type>(                                         \
-            Type::kTypeName, std::vector<::eng::FieldDesc>{                               \
-                       ENG_FOR_EACH(ENG_REGISTER_FIELD, Type __VA_OPT__(, ) __VA_ARGS__)}); \
+#define ENG_REGISTER_COMPONENT(Type, ...)                                            \
+    namespace {                                                                      \
+    [[maybe_unused]] const bool ENG_REGISTRY_CONCAT(kRegistered_, __LINE__) =        \
+        ::eng::ComponentRegistry::Register<Type>(                                    \
+            Type::kTypeName,                                                         \
+            std::vector<::eng::FieldDesc>{                                           \
+                ENG_FOR_EACH(ENG_REGISTER_FIELD, Type __VA_OPT__(, ) __VA_ARGS__)}); \
     }

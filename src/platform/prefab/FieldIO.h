@@ -37,7 +37,7 @@ struct PrefabError : std::runtime_error {
 
 // What a field reader may need while a file loads.
 class LoadContext {
-public:
+  public:
     // Registers a reference to resolve once the tree is complete.
     // `pick` turns the object at the path into the target (or null when the
     // object lacks the wanted component; the message names `wanted`).
@@ -65,7 +65,7 @@ public:
     // The first object the load created, so a failed load can remove it.
     Ref<GameObject> root;
 
-private:
+  private:
     std::string file_;
     std::vector<std::string> stack_;
     std::vector<Pending> pending_;
@@ -171,11 +171,15 @@ inline void ReadFloats(const nlohmann::json& j, float* out, LoadContext& ctx, in
 
 template <>
 struct FieldIO<Vec2> {
-    static void Read(const nlohmann::json& j, Vec2& v, LoadContext& ctx) { ReadFloats<2>(j, &v.x, ctx); }
+    static void Read(const nlohmann::json& j, Vec2& v, LoadContext& ctx) {
+        ReadFloats<2>(j, &v.x, ctx);
+    }
 };
 template <>
 struct FieldIO<Vec3> {
-    static void Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx) { ReadFloats<3>(j, &v.x, ctx); }
+    static void Read(const nlohmann::json& j, Vec3& v, LoadContext& ctx) {
+        ReadFloats<3>(j, &v.x, ctx);
+    }
 };
 // Vec4 doubles as Color: "#RRGGBB", "#RRGGBBAA" or 3-4 numbers (alpha defaults to 1).
 template <>
@@ -221,7 +225,9 @@ struct FieldIO<std::vector<T>> {
 };
 
 namespace detail {
-inline Object* PickGameObject(GameObject& go) { return &go; }
+inline Object* PickGameObject(GameObject& go) {
+    return &go;
+}
 template <class T>
 std::string TypeLabel() {
     if constexpr (requires { T::kTypeName; }) {
@@ -259,29 +265,29 @@ struct FieldIO<Ref<T>> {
 }  // namespace eng
 
 // ENG_STRUCT(Type, field...): lets a plain struct be a field, read as a JSON object.
-#define ENG_STRUCT(Type, ...)                                                              \
-    template <>                                                                            \
-    struct eng::FieldIO<Type> {                                                            \
-        static void Read(const nlohmann::json& j, Type& v, ::eng::LoadContext& ctx) {      \
-            if (!j.is_object()) {                                                          \
-                ctx.Fail("expected an object for " #Type);                                 \
-            }                                                                              \
-            for (auto& [k, val] : j.items()) {                                             \
-                bool known = false;                                                        \
-                ctx.Push(k);                                                               \
-                ENG_FOR_EACH(ENG_STRUCT_FIELD, Type, __VA_ARGS__)                          \
-                if (!known) {                                                              \
-                    ctx.Fail("unknown field '" + k + "' for " #Type);                      \
-                }                                                                          \
-                ctx.Pop();                                                                 \
-            }                                                                              \
-        }                                                                                  \
+#define ENG_STRUCT(Type, ...)                                                         \
+    template <>                                                                       \
+    struct eng::FieldIO<Type> {                                                       \
+        static void Read(const nlohmann::json& j, Type& v, ::eng::LoadContext& ctx) { \
+            if (!j.is_object()) {                                                     \
+                ctx.Fail("expected an object for " #Type);                            \
+            }                                                                         \
+            for (auto& [k, val] : j.items()) {                                        \
+                bool known = false;                                                   \
+                ctx.Push(k);                                                          \
+                ENG_FOR_EACH(ENG_STRUCT_FIELD, Type, __VA_ARGS__)                     \
+                if (!known) {                                                         \
+                    ctx.Fail("unknown field '" + k + "' for " #Type);                 \
+                }                                                                     \
+                ctx.Pop();                                                            \
+            }                                                                         \
+        }                                                                             \
     };
 
-#define ENG_STRUCT_FIELD(Type, f)                                   \
-    if (!known && k == #f) {                                        \
-        known = true;                                               \
-        ::eng::FieldIO<decltype(v.f)>::Read(val, v.f, ctx);          \
+#define ENG_STRUCT_FIELD(Type, f)                           \
+    if (!known && k == #f) {                                \
+        known = true;                                       \
+        ::eng::FieldIO<decltype(v.f)>::Read(val, v.f, ctx); \
     }
 
 // Variadic for-each over macro arguments (up to 256).
@@ -291,7 +297,8 @@ struct FieldIO<Ref<T>> {
 #define ENG_EXPAND3(...) ENG_EXPAND2(ENG_EXPAND2(ENG_EXPAND2(ENG_EXPAND2(__VA_ARGS__))))
 #define ENG_EXPAND2(...) ENG_EXPAND1(ENG_EXPAND1(ENG_EXPAND1(ENG_EXPAND1(__VA_ARGS__))))
 #define ENG_EXPAND1(...) __VA_ARGS__
-#define ENG_FOR_EACH(macro, T, ...) __VA_OPT__(ENG_EXPAND(ENG_FOR_EACH_HELPER(macro, T, __VA_ARGS__)))
+#define ENG_FOR_EACH(macro, T, ...) \
+    __VA_OPT__(ENG_EXPAND(ENG_FOR_EACH_HELPER(macro, T, __VA_ARGS__)))
 #define ENG_FOR_EACH_HELPER(macro, T, a1, ...) \
     macro(T, a1) __VA_OPT__(ENG_FOR_EACH_AGAIN ENG_PARENS(macro, T, __VA_ARGS__))
 #define ENG_FOR_EACH_AGAIN() ENG_FOR_EACH_HELPER

@@ -204,15 +204,15 @@ void ResolveRefs(LoadContext& ctx, GameObject& base, bool baseIsContainer) {
             std::string path = p.path[0] == '/' ? p.path.substr(1) : p.path;
             Transform* t = base.transform().Find(path);
             if (!t) {
-                throw PrefabError(ctx.file() + ": " + p.pointer + ": no object at path '" +
-                                  p.path + "'");
+                throw PrefabError(ctx.file() + ": " + p.pointer + ": no object at path '" + p.path +
+                                  "'");
             }
             target = &t->gameObject();
         }
         Object* picked = p.pick(*target);
         if (!picked) {
-            throw PrefabError(ctx.file() + ": " + p.pointer + ": object '" + p.path +
-                              "' has no " + p.wanted);
+            throw PrefabError(ctx.file() + ": " + p.pointer + ": object '" + p.path + "' has no " +
+                              p.wanted);
         }
         p.ref->Rebind(picked);
     }
@@ -287,7 +287,9 @@ GameObject* Get(const std::string& name) {
     return r.root;
 }
 
-void ClearCache() { Cache().clear(); }
+void ClearCache() {
+    Cache().clear();
+}
 
 }  // namespace Prefabs
 

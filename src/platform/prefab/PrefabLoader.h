@@ -32,9 +32,10 @@ struct PrefabResult {
 };
 
 class PrefabLoader {
-public:
+  public:
     // Builds a template tree in `into` (normally the engine's template store).
-    static PrefabResult LoadJson(const nlohmann::json& doc, const std::string& fileName, Scene& into);
+    static PrefabResult LoadJson(const nlohmann::json& doc, const std::string& fileName,
+                                 Scene& into);
     static PrefabResult LoadText(const std::string& text, const std::string& fileName, Scene& into);
     static PrefabResult LoadFile(const std::string& path, Scene& into);
 };

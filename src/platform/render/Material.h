@@ -18,7 +18,7 @@
 namespace eng {
 
 class Material : public Object {
-public:
+  public:
     std::string name;
     Color color = Colors::White;
     std::shared_ptr<Image> texture;  // null: plain colour

@@ -54,8 +54,10 @@ std::shared_ptr<Mesh> MakeRoundBody(const char* name, float radius, float stretc
             float theta = 2.0f * kPi * static_cast<float>(s) / segments;
             Vec3 n(std::sin(theta) * std::sin(phi), std::cos(phi), std::cos(theta) * std::sin(phi));
             Vec3 p(std::sin(theta) * ringR, y + offset, std::cos(theta) * ringR);
-            m->vertices.push_back({p, glm::normalize(n),
-                                   {static_cast<float>(s) / segments, static_cast<float>(r) / rings}});
+            m->vertices.push_back(
+                {p,
+                 glm::normalize(n),
+                 {static_cast<float>(s) / segments, static_cast<float>(r) / rings}});
         }
     }
     for (int r = 0; r < rings; ++r) {
@@ -108,7 +110,8 @@ std::shared_ptr<Mesh> MakeCylinder() {
         m->vertices.push_back({Vec3(0, y, 0), n, {0.5f, 0.5f}});
         for (int s = 0; s <= segments; ++s) {
             float t = 2.0f * kPi * static_cast<float>(s) / segments;
-            m->vertices.push_back({Vec3(std::sin(t) * r, y, std::cos(t) * r), n,
+            m->vertices.push_back({Vec3(std::sin(t) * r, y, std::cos(t) * r),
+                                   n,
                                    {0.5f + std::sin(t) * 0.5f, 0.5f + std::cos(t) * 0.5f}});
         }
         for (int s = 0; s < segments; ++s) {
@@ -186,12 +189,24 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
     auto& slot = r.primitives[static_cast<size_t>(type)];
     if (!slot) {
         switch (type) {
-            case PrimitiveType::Cube: slot = MakeCube(); break;
-            case PrimitiveType::Sphere: slot = MakeRoundBody("Sphere", 0.5f, 0.0f); break;
-            case PrimitiveType::Capsule: slot = MakeRoundBody("Capsule", 0.5f, 0.5f); break;
-            case PrimitiveType::Cylinder: slot = MakeCylinder(); break;
-            case PrimitiveType::Plane: slot = MakePlane("Plane", 10.0f, false); break;
-            case PrimitiveType::Quad: slot = MakePlane("Quad", 1.0f, true); break;
+            case PrimitiveType::Cube:
+                slot = MakeCube();
+                break;
+            case PrimitiveType::Sphere:
+                slot = MakeRoundBody("Sphere", 0.5f, 0.0f);
+                break;
+            case PrimitiveType::Capsule:
+                slot = MakeRoundBody("Capsule", 0.5f, 0.5f);
+                break;
+            case PrimitiveType::Cylinder:
+                slot = MakeCylinder();
+                break;
+            case PrimitiveType::Plane:
+                slot = MakePlane("Plane", 10.0f, false);
+                break;
+            case PrimitiveType::Quad:
+                slot = MakePlane("Quad", 1.0f, true);
+                break;
         }
     }
     return slot;
@@ -199,9 +214,9 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
 
 std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
     static const std::pair<const char*, PrimitiveType> prims[] = {
-        {"Cube", PrimitiveType::Cube},         {"Sphere", PrimitiveType::Sphere},
-        {"Capsule", PrimitiveType::Capsule},   {"Cylinder", PrimitiveType::Cylinder},
-        {"Plane", PrimitiveType::Plane},       {"Quad", PrimitiveType::Quad}};
+        {"Cube", PrimitiveType::Cube},       {"Sphere", PrimitiveType::Sphere},
+        {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
+        {"Plane", PrimitiveType::Plane},     {"Quad", PrimitiveType::Quad}};
     for (auto& [n, t] : prims) {
         if (name == n) {
             return Primitive(t);

@@ -35,7 +35,7 @@ struct Bounds {
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
 
 class Mesh : public Object {
-public:
+  public:
     std::string name;
     std::vector<Vertex> vertices;
     std::vector<uint32_t> indices;  // triangles; cross(b - a, c - a) points outward

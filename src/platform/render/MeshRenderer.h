@@ -18,13 +18,13 @@ namespace eng {
 
 class MeshFilter : public Component {
     ENG_COMPONENT(MeshFilter)
-public:
+  public:
     std::shared_ptr<Mesh> mesh;
 };
 
 class MeshRenderer : public Component {
     ENG_COMPONENT(MeshRenderer)
-public:
+  public:
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
 
@@ -36,7 +36,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-private:
+  private:
     bool ownsFirstMaterial_ = false;
 };
 

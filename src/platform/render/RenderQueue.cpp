@@ -5,8 +5,8 @@
 
 namespace eng {
 
-void UiDrawList::AddQuad(const std::shared_ptr<Image>& texture, const Vec2 corners[4], const Vec4& uv,
-                         const Color& color, const std::optional<Vec4>& clip) {
+void UiDrawList::AddQuad(const std::shared_ptr<Image>& texture, const Vec2 corners[4],
+                         const Vec4& uv, const Color& color, const std::optional<Vec4>& clip) {
     if (batches.empty() || batches.back().texture != texture || batches.back().clip != clip) {
         UiBatch b;
         b.texture = texture;

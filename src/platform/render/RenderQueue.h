@@ -15,8 +15,8 @@
 namespace eng {
 
 struct Billboard {
-    Vec3 position{0.0f};  // world space
-    Vec2 size{1.0f};      // world units
+    Vec3 position{0.0f};    // world space
+    Vec2 size{1.0f};        // world units
     float rotation = 0.0f;  // degrees about the view axis
     Color color = Colors::White;
     Vec4 uv{0, 0, 1, 1};  // u0, v0, u1, v1 (v from the top of the image)
@@ -57,7 +57,7 @@ struct UiDrawList {
 };
 
 class RenderQueue {
-public:
+  public:
     std::vector<BillboardBatch> billboards;
     // Overlays drawn above the game's UI (ads, debug); same format.
     UiDrawList ui;

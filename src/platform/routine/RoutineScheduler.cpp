@@ -14,9 +14,13 @@ thread_local RoutineEntry* g_running = nullptr;
 thread_local RoutineScheduler* g_scheduler = nullptr;
 }  // namespace
 
-RoutineEntry* detail::RunningRoutine() { return g_running; }
+RoutineEntry* detail::RunningRoutine() {
+    return g_running;
+}
 
-RoutineScheduler* RoutineScheduler::Current() { return g_scheduler; }
+RoutineScheduler* RoutineScheduler::Current() {
+    return g_scheduler;
+}
 
 RoutineScheduler::RoutineScheduler() = default;
 
@@ -139,13 +143,19 @@ bool RoutineScheduler::Ready(RoutineEntry& e) const {
         return false;
     }
     switch (e.wait) {
-        case WaitKind::Frame: return true;
-        case WaitKind::Scaled: return scaledTime_ + 1e-5 >= e.wake;
-        case WaitKind::Real: return realTime_ + 1e-5 >= e.wake;
-        case WaitKind::Until: return e.condition && e.condition();
-        case WaitKind::Other: return !IsRunning(RoutineHandle{e.waitFor});
+        case WaitKind::Frame:
+            return true;
+        case WaitKind::Scaled:
+            return scaledTime_ + 1e-5 >= e.wake;
+        case WaitKind::Real:
+            return realTime_ + 1e-5 >= e.wake;
+        case WaitKind::Until:
+            return e.condition && e.condition();
+        case WaitKind::Other:
+            return !IsRunning(RoutineHandle{e.waitFor});
         case WaitKind::EndOfFrame:
-        case WaitKind::None: return false;
+        case WaitKind::None:
+            return false;
     }
     return false;
 }

@@ -34,7 +34,7 @@ struct RoutineEntry {
 }  // namespace detail
 
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler();
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
@@ -58,7 +58,7 @@ public:
     bool inEndOfFrame() const { return inEndOfFrame_; }
     static RoutineScheduler* Current();
 
-private:
+  private:
     void Resume(detail::RoutineEntry& e);
     void Finish(detail::RoutineEntry& e);
     bool Ready(detail::RoutineEntry& e) const;

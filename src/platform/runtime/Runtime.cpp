@@ -13,8 +13,8 @@
 #include "platform/core/SystemRegistry.h"
 #include "platform/prefab/PrefabLoader.h"
 #include "platform/render/Camera.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/storage/Resources.h"
+#include "platform/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -23,7 +23,9 @@ namespace {
 
 std::atomic<bool> g_interrupted{false};
 
-void OnSignal(int) { g_interrupted = true; }
+void OnSignal(int) {
+    g_interrupted = true;
+}
 
 std::string PickScene(const RuntimeOptions& o, const std::string& assets) {
     if (!o.scene.empty()) {

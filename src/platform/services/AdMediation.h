@@ -36,9 +36,10 @@ struct AdUnits {
 };
 
 class AdMediation {
-public:
+  public:
     virtual ~AdMediation() = default;
-    virtual void Init(const std::string& appKey, const AdUnits& units, AdMediationEvents events) = 0;
+    virtual void Init(const std::string& appKey, const AdUnits& units,
+                      AdMediationEvents events) = 0;
     virtual void SetPaused(bool paused) = 0;
     // A smart (adaptive) banner at the top or bottom of the screen.
     virtual void LoadBanner(BannerPosition position) = 0;

@@ -9,7 +9,7 @@
 namespace eng {
 
 class DevicePlugin {
-public:
+  public:
     virtual ~DevicePlugin() = default;
     virtual void RequestCountryCode(std::function<void(const std::string&)> answer) = 0;
     virtual void RequestAdsIdentify(std::function<void(const std::string&)> answer) = 0;

@@ -263,8 +263,8 @@ void HouseAdPresenter::Draw(const HouseAdView& view, const HouseAdLayout& l, flo
     for (int i = 0; i < std::clamp(left, 0, 5); ++i) {
         Rect(list, pr.x + i * pip * 1.6f, pr.y + pr.w + pip * 0.6f, pip, pip, kGold);
     }
-    std::string note = view.completed ? "Reward earned!"
-                                      : "Reward in " + std::to_string(std::max(left, 1)) + " s";
+    std::string note =
+        view.completed ? "Reward earned!" : "Reward in " + std::to_string(std::max(left, 1)) + " s";
     Label(list, note, pr.x + pr.z / 2, pr.y + pr.w + pip * 2.8f, pr.w * 2.2f, kGold);
     if (view.completed) {
         CloseButton(list, b, kCallToAction, {1, 1, 1, 1});

@@ -15,7 +15,7 @@ namespace eng {
 enum class FetchStatus { Success, Failure, Throttled, Pending };
 
 class RemoteConfig {
-public:
+  public:
     virtual ~RemoteConfig() = default;
     // The platform's asynchronous dependency check; `done(status)` on the main thread,
     // status 0 = available.
@@ -29,10 +29,11 @@ public:
 };
 
 class AppAnalytics {
-public:
+  public:
     virtual ~AppAnalytics() = default;
     virtual void LogEvent(const std::string& name) = 0;
-    virtual void LogEvent(const std::string& name, const std::string& param, const std::string& value) = 0;
+    virtual void LogEvent(const std::string& name, const std::string& param,
+                          const std::string& value) = 0;
     virtual void LogEvent(const std::string& name, const std::string& param, double value) = 0;
     virtual void LogLogin() = 0;
     virtual void SetUserProperty(const std::string& name, const std::string& value) = 0;
@@ -40,9 +41,10 @@ public:
 
 // The engine's own analytics: custom events with a parameter map.
 class EngineAnalytics {
-public:
+  public:
     virtual ~EngineAnalytics() = default;
-    virtual void CustomEvent(const std::string& name, const std::map<std::string, std::string>& params) = 0;
+    virtual void CustomEvent(const std::string& name,
+                             const std::map<std::string, std::string>& params) = 0;
 };
 
 struct PushMessage {
@@ -52,7 +54,7 @@ struct PushMessage {
 };
 
 class PushMessaging {
-public:
+  public:
     virtual ~PushMessaging() = default;
     // `onToken`/`onMessage` may be called from any thread.
     virtual void Start(std::function<void(const std::string& token)> onToken,
@@ -61,11 +63,12 @@ public:
 };
 
 class Attribution {
-public:
+  public:
     virtual ~Attribution() = default;
     // `token`: the event's 6-character token; partner parameters in order.
-    virtual void TrackEvent(const std::string& token,
-                            const std::vector<std::pair<std::string, std::string>>& partnerParams) = 0;
+    virtual void TrackEvent(
+        const std::string& token,
+        const std::vector<std::pair<std::string, std::string>>& partnerParams) = 0;
 };
 
 }  // namespace eng

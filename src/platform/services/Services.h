@@ -14,7 +14,7 @@
 namespace eng {
 
 class Services : public EngineSystem {
-public:
+  public:
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<AdMediation> ads;
     std::unique_ptr<RemoteConfig> remoteConfig;

@@ -69,7 +69,9 @@ bool WriteWholeFileAtomic(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-DataFiles DataFiles::Current() { return DataFiles(Engine::Current().dataDir()); }
+DataFiles DataFiles::Current() {
+    return DataFiles(Engine::Current().dataDir());
+}
 
 std::string DataFiles::PathOf(const std::string& name) const {
     if (root_.empty()) {

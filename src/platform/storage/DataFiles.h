@@ -11,7 +11,7 @@
 namespace eng {
 
 class DataFiles {
-public:
+  public:
     explicit DataFiles(std::string root) : root_(std::move(root)) {}
 
     bool Write(const std::string& name, const std::string& bytes) const;
@@ -25,7 +25,7 @@ public:
     // The current engine's data folder.
     static DataFiles Current();
 
-private:
+  private:
     std::string root_;
 };
 

@@ -57,9 +57,10 @@ std::optional<Image> FromSurface(SDL_Surface* loaded, const std::string& what) {
     img.pixels.resize(static_cast<size_t>(img.width) * img.height * 4);
     SDL_LockSurface(rgba);
     for (int y = 0; y < img.height; ++y) {
-        std::memcpy(&img.pixels[static_cast<size_t>(y) * img.width * 4],
-                    static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                    static_cast<size_t>(img.width) * 4);
+        std::memcpy(
+            &img.pixels[static_cast<size_t>(y) * img.width * 4],
+            static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
+            static_cast<size_t>(img.width) * 4);
     }
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
@@ -68,7 +69,8 @@ std::optional<Image> FromSurface(SDL_Surface* loaded, const std::string& what) {
 
 SDL_Surface* ToSurface(const Image& img) {
     return SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.pixels.data()), img.width,
-                                              img.height, 32, img.width * 4, SDL_PIXELFORMAT_RGBA32);
+                                              img.height, 32, img.width * 4,
+                                              SDL_PIXELFORMAT_RGBA32);
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ std::string QuickCheck(sqlite3* db) {
 
 }  // namespace
 
-PrefStore& PrefStore::Current() { return Engine::Current().prefs(); }
+PrefStore& PrefStore::Current() {
+    return Engine::Current().prefs();
+}
 
 PrefStore::PrefStore(const std::string& path) : path_(path) {
     if (path.empty()) {
@@ -71,7 +73,9 @@ PrefStore::PrefStore(const std::string& path) : path_(path) {
     }
 }
 
-PrefStore::~PrefStore() { Close(); }
+PrefStore::~PrefStore() {
+    Close();
+}
 
 void PrefStore::Close() {
     if (upsert_) {
@@ -87,7 +91,8 @@ void PrefStore::Close() {
 bool PrefStore::Open(const std::string& path) {
     Close();
     values_.clear();
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         Log::Error("preference store {}: open failed: {}", path,
                    db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
@@ -112,10 +117,11 @@ bool PrefStore::Open(const std::string& path) {
         Close();
         return false;
     }
-    rc = sqlite3_prepare_v2(db_,
-                            "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
-                            "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                            -1, &upsert_, nullptr);
+    rc = sqlite3_prepare_v2(
+        db_,
+        "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+        "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+        -1, &upsert_, nullptr);
     if (rc != SQLITE_OK) {
         Log::Error("preference store {}: {}", path, sqlite3_errmsg(db_));
         Close();
@@ -127,7 +133,8 @@ bool PrefStore::Open(const std::string& path) {
 
 void PrefStore::LoadAll() {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, kind, value FROM prefs", -1, &st, nullptr) !=
+        SQLITE_OK) {
         Log::Error("preference store: {}", sqlite3_errmsg(db_));
         Close();
         return;
@@ -140,16 +147,22 @@ void PrefStore::LoadAll() {
         }
         std::string key(reinterpret_cast<const char*>(k));
         switch (sqlite3_column_int(st, 1)) {
-            case kInt: values_[key] = static_cast<int32_t>(sqlite3_column_int(st, 2)); break;
-            case kFloat: values_[key] = static_cast<float>(sqlite3_column_double(st, 2)); break;
+            case kInt:
+                values_[key] = static_cast<int32_t>(sqlite3_column_int(st, 2));
+                break;
+            case kFloat:
+                values_[key] = static_cast<float>(sqlite3_column_double(st, 2));
+                break;
             case kString: {
                 const unsigned char* v = sqlite3_column_text(st, 2);
                 int n = sqlite3_column_bytes(st, 2);
-                values_[key] = v ? std::string(reinterpret_cast<const char*>(v), static_cast<size_t>(n))
-                                 : std::string();
+                values_[key] =
+                    v ? std::string(reinterpret_cast<const char*>(v), static_cast<size_t>(n))
+                      : std::string();
                 break;
             }
-            default: Log::Warn("preference store: key '{}' has an unknown kind; ignored", key);
+            default:
+                Log::Warn("preference store: key '{}' has an unknown kind; ignored", key);
         }
     }
     if (rc != SQLITE_DONE) {
@@ -223,10 +236,16 @@ bool PrefStore::HasKey(const std::string& key) const {
     return values_.count(key) > 0;
 }
 
-void PrefStore::SetInt(const std::string& key, int value) { Write(key, static_cast<int32_t>(value)); }
+void PrefStore::SetInt(const std::string& key, int value) {
+    Write(key, static_cast<int32_t>(value));
+}
 
-void PrefStore::SetFloat(const std::string& key, float value) { Write(key, value); }
+void PrefStore::SetFloat(const std::string& key, float value) {
+    Write(key, value);
+}
 
-void PrefStore::SetString(const std::string& key, const std::string& value) { Write(key, value); }
+void PrefStore::SetString(const std::string& key, const std::string& value) {
+    Write(key, value);
+}
 
 }  // namespace eng

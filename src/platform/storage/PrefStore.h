@@ -25,7 +25,7 @@ struct sqlite3_stmt;
 namespace eng {
 
 class PrefStore {
-public:
+  public:
     // An empty path keeps the store in memory (nothing survives the process).
     explicit PrefStore(const std::string& path);
     ~PrefStore();
@@ -49,7 +49,7 @@ public:
     // The current engine's store.
     static PrefStore& Current();
 
-private:
+  private:
     using Value = std::variant<int32_t, float, std::string>;
     bool Open(const std::string& path);
     void Close();

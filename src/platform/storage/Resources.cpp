@@ -73,6 +73,8 @@ std::shared_ptr<Sprite> LoadSprite(const std::string& path) {
     return sprite;
 }
 
-void ClearCache() { SpriteCache().clear(); }
+void ClearCache() {
+    SpriteCache().clear();
+}
 
 }  // namespace eng::Resources

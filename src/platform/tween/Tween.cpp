@@ -4,7 +4,9 @@
 
 namespace eng {
 
-detail::TweenCore* Tween::core() const { return manager_ ? manager_->Find(id_) : nullptr; }
+detail::TweenCore* Tween::core() const {
+    return manager_ ? manager_->Find(id_) : nullptr;
+}
 
 Tween& Tween::SetEase(Ease ease) {
     if (auto* c = core()) {
@@ -110,7 +112,9 @@ void Tween::Play() {
     }
 }
 
-bool Tween::IsActive() const { return core() != nullptr; }
+bool Tween::IsActive() const {
+    return core() != nullptr;
+}
 
 bool Tween::IsPlaying() const {
     auto* c = core();

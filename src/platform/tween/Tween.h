@@ -5,7 +5,8 @@
 // copying it copies the handle. Setters chain and are meant to be called right
 // after creation:
 //
-//   eng::DOMove(transform(), target, 0.5f).SetEase(eng::Ease::OutBack).OnComplete([this] { Next(); });
+//   eng::DOMove(transform(), target, 0.5f).SetEase(eng::Ease::OutBack).OnComplete([this] { Next();
+//   });
 //
 // Timing contract:
 //   - A tween advances from the frame after the one it was created in, in scaled
@@ -36,7 +37,7 @@ struct TweenCore;
 }
 
 class Tween {
-public:
+  public:
     Tween() = default;
 
     Tween& SetEase(Ease ease);
@@ -69,7 +70,7 @@ public:
     int CompletedLoops() const;
     uint64_t id() const { return id_; }
 
-private:
+  private:
     friend class TweenManager;
     Tween(TweenManager* manager, uint64_t id) : manager_(manager), id_(id) {}
     detail::TweenCore* core() const;

@@ -12,7 +12,9 @@ using detail::TweenCore;
 TweenManager::TweenManager() = default;
 TweenManager::~TweenManager() = default;
 
-TweenManager& TweenManager::Current() { return Engine::Current().tweens(); }
+TweenManager& TweenManager::Current() {
+    return Engine::Current().tweens();
+}
 
 Tween TweenManager::Add(std::unique_ptr<TweenCore> core, const Object* target) {
     core->id = nextId_++;

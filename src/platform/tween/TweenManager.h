@@ -13,7 +13,7 @@
 namespace eng {
 
 class TweenManager {
-public:
+  public:
     TweenManager();
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
@@ -36,7 +36,7 @@ public:
 
     static TweenManager& Current();
 
-private:
+  private:
     void Advance(detail::TweenCore& t, float dt);
     int KillWhere(const std::function<bool(const detail::TweenCore&)>& match, bool complete);
     void Compact();

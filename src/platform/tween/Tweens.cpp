@@ -61,7 +61,9 @@ struct RotateTween : TweenCore {
     void Apply(float p) override {
         switch (mode) {
             case RotateMode::Fast:
-            case RotateMode::FastBeyond360: Write(Euler(startE + change * p)); break;
+            case RotateMode::FastBeyond360:
+                Write(Euler(startE + change * p));
+                break;
             case RotateMode::WorldAxisAdd: {
                 // The added rotation is about world axes: pre-multiply in world space.
                 Quat add = Euler(change * p);
@@ -74,7 +76,9 @@ struct RotateTween : TweenCore {
                 }
                 break;
             }
-            case RotateMode::LocalAxisAdd: Write(startQ * Euler(change * p)); break;
+            case RotateMode::LocalAxisAdd:
+                Write(startQ * Euler(change * p));
+                break;
         }
     }
     void Increment() override {
@@ -120,8 +124,8 @@ struct KeyframeTween : TweenCore {
     }
 };
 
-std::vector<Vec3> ShakeOffsets(float duration, const Vec3& strength, int vibrato,
-                               float randomness, bool fadeOut) {
+std::vector<Vec3> ShakeOffsets(float duration, const Vec3& strength, int vibrato, float randomness,
+                               bool fadeOut) {
     int steps = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
     std::vector<Vec3> out{Vec3(0.0f)};
     Vec3 dir = Random::OnUnitSphere();
@@ -223,8 +227,8 @@ Tween AxisTween(Transform& t, bool local, bool scale, float end, float duration)
 }  // namespace
 
 Tween DOTo(std::function<float()> get, std::function<void(float)> set, float end, float duration) {
-    return AddValue<float>(std::move(get), [set = std::move(set)](const float& v) { set(v); }, end,
-                           duration, nullptr);
+    return AddValue<float>(
+        std::move(get), [set = std::move(set)](const float& v) { set(v); }, end, duration, nullptr);
 }
 
 Tween DOTo(std::function<Vec2()> get, std::function<void(const Vec2&)> set, Vec2 end,
@@ -265,18 +269,30 @@ Tween DOMove(Transform& t, const Vec3& end, float duration) {
     return AddValue<Vec3>([tp] { return tp->position(); },
                           [tp](const Vec3& v) { tp->SetPosition(v); }, end, duration, &t);
 }
-Tween DOMoveX(Transform& t, float end, float duration) { return AxisTween<0>(t, false, false, end, duration); }
-Tween DOMoveY(Transform& t, float end, float duration) { return AxisTween<1>(t, false, false, end, duration); }
-Tween DOMoveZ(Transform& t, float end, float duration) { return AxisTween<2>(t, false, false, end, duration); }
+Tween DOMoveX(Transform& t, float end, float duration) {
+    return AxisTween<0>(t, false, false, end, duration);
+}
+Tween DOMoveY(Transform& t, float end, float duration) {
+    return AxisTween<1>(t, false, false, end, duration);
+}
+Tween DOMoveZ(Transform& t, float end, float duration) {
+    return AxisTween<2>(t, false, false, end, duration);
+}
 
 Tween DOLocalMove(Transform& t, const Vec3& end, float duration) {
     Transform* tp = &t;
     return AddValue<Vec3>([tp] { return tp->localPosition(); },
                           [tp](const Vec3& v) { tp->SetLocalPosition(v); }, end, duration, &t);
 }
-Tween DOLocalMoveX(Transform& t, float end, float duration) { return AxisTween<0>(t, true, false, end, duration); }
-Tween DOLocalMoveY(Transform& t, float end, float duration) { return AxisTween<1>(t, true, false, end, duration); }
-Tween DOLocalMoveZ(Transform& t, float end, float duration) { return AxisTween<2>(t, true, false, end, duration); }
+Tween DOLocalMoveX(Transform& t, float end, float duration) {
+    return AxisTween<0>(t, true, false, end, duration);
+}
+Tween DOLocalMoveY(Transform& t, float end, float duration) {
+    return AxisTween<1>(t, true, false, end, duration);
+}
+Tween DOLocalMoveZ(Transform& t, float end, float duration) {
+    return AxisTween<2>(t, true, false, end, duration);
+}
 
 Tween DOJump(Transform& t, const Vec3& end, float jumpPower, int numJumps, float duration) {
     struct JumpTween : TweenCore {
@@ -317,11 +333,13 @@ Tween DOLocalRotate(Transform& t, const Vec3& endEuler, float duration, RotateMo
 }
 
 Tween DORotateQuaternion(Transform& t, const Quat& end, float duration) {
-    return AddQuat(t, false, [end](const Quat&) { return end; }, duration);
+    return AddQuat(
+        t, false, [end](const Quat&) { return end; }, duration);
 }
 
 Tween DOLocalRotateQuaternion(Transform& t, const Quat& end, float duration) {
-    return AddQuat(t, true, [end](const Quat&) { return end; }, duration);
+    return AddQuat(
+        t, true, [end](const Quat&) { return end; }, duration);
 }
 
 Tween DOLookAt(Transform& t, const Vec3& worldPoint, float duration, const Vec3& up) {
@@ -340,10 +358,18 @@ Tween DOScale(Transform& t, const Vec3& end, float duration) {
     return AddValue<Vec3>([tp] { return tp->localScale(); },
                           [tp](const Vec3& v) { tp->SetLocalScale(v); }, end, duration, &t);
 }
-Tween DOScale(Transform& t, float end, float duration) { return DOScale(t, Vec3(end), duration); }
-Tween DOScaleX(Transform& t, float end, float duration) { return AxisTween<0>(t, true, true, end, duration); }
-Tween DOScaleY(Transform& t, float end, float duration) { return AxisTween<1>(t, true, true, end, duration); }
-Tween DOScaleZ(Transform& t, float end, float duration) { return AxisTween<2>(t, true, true, end, duration); }
+Tween DOScale(Transform& t, float end, float duration) {
+    return DOScale(t, Vec3(end), duration);
+}
+Tween DOScaleX(Transform& t, float end, float duration) {
+    return AxisTween<0>(t, true, true, end, duration);
+}
+Tween DOScaleY(Transform& t, float end, float duration) {
+    return AxisTween<1>(t, true, true, end, duration);
+}
+Tween DOScaleZ(Transform& t, float end, float duration) {
+    return AxisTween<2>(t, true, true, end, duration);
+}
 
 Tween DOShakeRotation(Transform& t, float duration, const Vec3& strength, int vibrato,
                       float randomness, bool fadeOut) {
@@ -392,6 +418,8 @@ int DOKill(const Object& target, bool complete) {
     return TweenManager::Current().Kill(&target, complete);
 }
 
-bool IsTweening(const Object& target) { return TweenManager::Current().IsTweening(&target); }
+bool IsTweening(const Object& target) {
+    return TweenManager::Current().IsTweening(&target);
+}
 
 }  // namespace eng

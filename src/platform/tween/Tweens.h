@@ -19,9 +19,12 @@ class Object;
 
 // --- values ---
 Tween DOTo(std::function<float()> get, std::function<void(float)> set, float end, float duration);
-Tween DOTo(std::function<Vec2()> get, std::function<void(const Vec2&)> set, Vec2 end, float duration);
-Tween DOTo(std::function<Vec3()> get, std::function<void(const Vec3&)> set, Vec3 end, float duration);
-Tween DOTo(std::function<Vec4()> get, std::function<void(const Vec4&)> set, Vec4 end, float duration);
+Tween DOTo(std::function<Vec2()> get, std::function<void(const Vec2&)> set, Vec2 end,
+           float duration);
+Tween DOTo(std::function<Vec3()> get, std::function<void(const Vec3&)> set, Vec3 end,
+           float duration);
+Tween DOTo(std::function<Vec4()> get, std::function<void(const Vec4&)> set, Vec4 end,
+           float duration);
 // Calls onValue with a float going from `from` to `to`.
 Tween DOVirtualFloat(float from, float to, float duration, std::function<void(float)> onValue);
 // Calls `callback` once after `delay` seconds (a tween with no motion).
@@ -40,7 +43,8 @@ Tween DOLocalMoveZ(Transform& t, float end, float duration);
 Tween DOJump(Transform& t, const Vec3& end, float jumpPower, int numJumps, float duration);
 
 // --- rotation (Euler degrees) ---
-Tween DORotate(Transform& t, const Vec3& endEuler, float duration, RotateMode mode = RotateMode::Fast);
+Tween DORotate(Transform& t, const Vec3& endEuler, float duration,
+               RotateMode mode = RotateMode::Fast);
 Tween DOLocalRotate(Transform& t, const Vec3& endEuler, float duration,
                     RotateMode mode = RotateMode::Fast);
 Tween DORotateQuaternion(Transform& t, const Quat& end, float duration);

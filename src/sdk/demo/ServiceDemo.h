@@ -15,7 +15,7 @@ namespace tolvo::sdk {
 class ServiceDemo : public eng::Component {
     ENG_COMPONENT(ServiceDemo)
 
-public:
+  public:
     // The level number the interstitial pacing is asked about.
     int level = 10;
     int coins = 0;
@@ -33,7 +33,7 @@ public:
     void RequestRewarded();
     void RequestInterstitial();
 
-private:
+  private:
     void SetStatus(std::string text);
     float elapsed_ = 0.0f;
     bool autoplayed_ = false;

@@ -10,7 +10,7 @@ using test::Recorder;
 namespace {
 
 class SceneGraph : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> log;  // outlives the engine: teardown still records
     Engine engine;
 
@@ -32,9 +32,9 @@ TEST_F(SceneGraph, LifecycleRunsInOrderAcrossFrames) {
     Destroy(go);
     engine.Step(0.02f);
     std::vector<std::string> expected = {
-        "a:Awake",      "a:OnEnable",   "a:Start",   "a:FixedUpdate", "a:Update",
-        "a:LateUpdate", "a:FixedUpdate", "a:Update", "a:LateUpdate",  "a:FixedUpdate",
-        "a:Update",     "a:LateUpdate", "a:OnDisable", "a:OnDestroy"};
+        "a:Awake",      "a:OnEnable",    "a:Start",     "a:FixedUpdate", "a:Update",
+        "a:LateUpdate", "a:FixedUpdate", "a:Update",    "a:LateUpdate",  "a:FixedUpdate",
+        "a:Update",     "a:LateUpdate",  "a:OnDisable", "a:OnDestroy"};
     EXPECT_EQ(log, expected);
 }
 
@@ -218,7 +218,7 @@ TEST_F(SceneGraph, InstantiateComponentReturnsTheCopysComponent) {
 
 class SelfDestroyer : public Component {
     ENG_COMPONENT(SelfDestroyer)
-public:
+  public:
     void Update() override { Destroy(&gameObject()); }
 };
 

@@ -11,7 +11,7 @@ namespace test {
 // Appends "<name>:<hook>" to a shared log for every lifecycle call.
 class Recorder : public eng::Component {
     ENG_COMPONENT(Recorder)
-public:
+  public:
     std::vector<std::string>* log = nullptr;
     std::string label;
 
@@ -32,7 +32,7 @@ public:
 
 class Holder : public eng::Component {
     ENG_COMPONENT(Holder)
-public:
+  public:
     eng::Ref<eng::GameObject> target;
     eng::Ref<eng::Transform> targetTransform;
     eng::Ref<Recorder> recorder;

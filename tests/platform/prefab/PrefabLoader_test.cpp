@@ -14,7 +14,7 @@ enum class Mode { Walk = 0, Run = 1 };
 
 class Gunner : public eng::Component {
     ENG_COMPONENT(Gunner)
-public:
+  public:
     int ammo = 0;
     float speed = 0.0f;
     bool armed = false;
@@ -53,7 +53,7 @@ const char* kSoldier = R"({
 })";
 
 class Prefabs : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
 
     PrefabResult Load(const std::string& text, const std::string& file = "test.json") {
@@ -104,12 +104,18 @@ TEST_F(Prefabs, ErrorsNameTheFileAndTheJsonPath) {
         const char* expect;
     };
     const Case cases[] = {
-        {R"({"name": "A", "components": [{"type": "Nope"}]})", "bad.json: /components/0/type: unknown component type 'Nope'"},
-        {R"({"components": [{"type": "Gunner", "amo": 3}]})", "bad.json: /components/0/amo: unknown field 'amo' for Gunner"},
-        {R"({"components": [{"type": "Gunner", "ammo": "lots"}]})", "bad.json: /components/0/ammo: expected a number"},
-        {R"({"components": [{"type": "Gunner", "muzzle": "Model/Missing"}]})", "bad.json: /components/0/muzzle: no object at path 'Model/Missing'"},
-        {R"({"components": [{"type": "Gunner", "leader": "Child"}], "children": [{"name": "Child"}]})", "bad.json: /components/0/leader: object 'Child' has no Gunner"},
-        {R"({"children": [{"name": "X", "colour": 1}]})", "bad.json: /children/0/colour: unknown key 'colour'"},
+        {R"({"name": "A", "components": [{"type": "Nope"}]})",
+         "bad.json: /components/0/type: unknown component type 'Nope'"},
+        {R"({"components": [{"type": "Gunner", "amo": 3}]})",
+         "bad.json: /components/0/amo: unknown field 'amo' for Gunner"},
+        {R"({"components": [{"type": "Gunner", "ammo": "lots"}]})",
+         "bad.json: /components/0/ammo: expected a number"},
+        {R"({"components": [{"type": "Gunner", "muzzle": "Model/Missing"}]})",
+         "bad.json: /components/0/muzzle: no object at path 'Model/Missing'"},
+        {R"({"components": [{"type": "Gunner", "leader": "Child"}], "children": [{"name": "Child"}]})",
+         "bad.json: /components/0/leader: object 'Child' has no Gunner"},
+        {R"({"children": [{"name": "X", "colour": 1}]})",
+         "bad.json: /children/0/colour: unknown key 'colour'"},
         {R"({"layer": "NoSuchLayer"})", "bad.json: /layer: no layer named"},
         {R"({"name": "A", )", "bad.json: /: not valid JSON"},
     };
@@ -137,7 +143,8 @@ TEST_F(Prefabs, SceneFilesWakeTogetherWithCrossRootReferences) {
     EXPECT_EQ(crowd->GetComponent<Gunner>()->buddy.get(), Find("Gate"));
     EXPECT_EQ(engine.templates().objectCount(), 0u);
 
-    std::ofstream(path) << R"({"objects": [{"components": [{"type": "Gunner", "buddy": "Nowhere"}]}]})";
+    std::ofstream(path)
+        << R"({"objects": [{"components": [{"type": "Gunner", "buddy": "Nowhere"}]}]})";
     Log::BeginCapture();
     EXPECT_FALSE(LoadSceneFile(path, engine.scene(), &error));
     Log::EndCapture();

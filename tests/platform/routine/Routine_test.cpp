@@ -12,7 +12,7 @@ namespace {
 // Records the frame and scaled time at each step of its routines.
 class Stepper : public Component {
     ENG_COMPONENT(Stepper)
-public:
+  public:
     std::vector<std::string> steps;
 
     Routine WaitSeconds(float s) {
@@ -64,7 +64,7 @@ public:
 };
 
 class Routines : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     Stepper* s = nullptr;
     void SetUp() override { s = GameObject::Create("S")->AddComponent<Stepper>(); }
@@ -100,7 +100,8 @@ TEST_F(Routines, AwaitingARoutineRunsItToItsEnd) {
     s->StartRoutine(s->Outer());
     EXPECT_EQ(s->steps, (std::vector<std::string>{"outer-begin", "inner-begin"}));
     engine.Step(0.016f);
-    EXPECT_EQ(s->steps, (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
+    EXPECT_EQ(s->steps,
+              (std::vector<std::string>{"outer-begin", "inner-begin", "inner-end", "outer-end"}));
     EXPECT_EQ(engine.routines().count(), 0u);
 }
 

@@ -86,7 +86,8 @@ TEST(DataFiles, ReadWriteExistsDeleteAndPathSafety) {
         EXPECT_FALSE(files.Read(bad).has_value()) << bad;
     }
     Log::EndCapture();
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.str()).parent_path() / "escape.txt"));
+    EXPECT_FALSE(
+        std::filesystem::exists(std::filesystem::path(dir.str()).parent_path() / "escape.txt"));
 }
 
 }  // namespace

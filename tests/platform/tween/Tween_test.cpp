@@ -11,7 +11,7 @@ using namespace eng;
 namespace {
 
 class Tweens : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     GameObject* go = GameObject::Create("T");
     Transform& t = go->transform();
@@ -23,8 +23,8 @@ protected:
 };
 
 void ExpectNear(const Vec3& a, const Vec3& b, float eps = 1e-3f) {
-    EXPECT_NEAR(glm::distance(a, b), 0.0f, eps) << a.x << "," << a.y << "," << a.z << " vs " << b.x
-                                                << "," << b.y << "," << b.z;
+    EXPECT_NEAR(glm::distance(a, b), 0.0f, eps)
+        << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
 }
 
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
@@ -68,10 +68,18 @@ TEST_F(Tweens, ChannelsTable) {
         {"Scale", [](Transform& x) { DOScale(x, 2.0f, 0.2f); },
          [](Transform& x) { return glm::distance(x.localScale(), Vec3(2)) < 1e-4f; }},
         {"ScaleX", [](Transform& x) { DOScaleX(x, 3.0f, 0.2f); },
-         [](Transform& x) { return std::fabs(x.localScale().x - 3) < 1e-4f && x.localScale().y == 1; }},
-        {"Rotate", [](Transform& x) { DORotate(x, {0, 90, 0}, 0.2f); },
+         [](Transform& x) {
+             return std::fabs(x.localScale().x - 3) < 1e-4f && x.localScale().y == 1;
+         }},
+        {"Rotate",
+         [](Transform& x) {
+             DORotate(x, {0, 90, 0}, 0.2f);
+         },
          [](Transform& x) { return Angle(x.rotation(), Euler(0, 90, 0)) < 0.05f; }},
-        {"LookAt", [](Transform& x) { DOLookAt(x, {10, 0, 0}, 0.2f); },
+        {"LookAt",
+         [](Transform& x) {
+             DOLookAt(x, {10, 0, 0}, 0.2f);
+         },
          [](Transform& x) { return glm::distance(x.forward(), Vec3(1, 0, 0)) < 1e-3f; }},
     };
     for (auto& c : cases) {
@@ -129,9 +137,9 @@ TEST_F(Tweens, CallbacksFireInOrderAfterTheDelay) {
 
 TEST_F(Tweens, KillFiresOnKillOnlyAndCompleteJumpsToTheEnd) {
     std::vector<std::string> events;
-    Tween a = DOMoveX(t, 10, 1.0f)
-                  .OnComplete([&] { events.push_back("a-complete"); })
-                  .OnKill([&] { events.push_back("a-kill"); });
+    Tween a = DOMoveX(t, 10, 1.0f).OnComplete([&] { events.push_back("a-complete"); }).OnKill([&] {
+        events.push_back("a-kill");
+    });
     RunSeconds(0.1f);
     a.Kill();
     EXPECT_FALSE(a.IsActive());
@@ -140,7 +148,8 @@ TEST_F(Tweens, KillFiresOnKillOnlyAndCompleteJumpsToTheEnd) {
     EXPECT_FLOAT_EQ(t.position().x, x) << "a killed tween stops where it was";
 
     GameObject* other = GameObject::Create("O");
-    Tween b = DOMoveX(other->transform(), 4, 1.0f).OnComplete([&] { events.push_back("b-complete"); });
+    Tween b =
+        DOMoveX(other->transform(), 4, 1.0f).OnComplete([&] { events.push_back("b-complete"); });
     b.Complete();
     EXPECT_FLOAT_EQ(other->transform().position().x, 4.0f);
     EXPECT_EQ(events, (std::vector<std::string>{"a-kill", "b-complete"}));
@@ -158,7 +167,9 @@ TEST_F(Tweens, KillAllTweensOfATarget) {
 
 TEST_F(Tweens, LoopsRestartYoyoAndEndless) {
     int steps = 0;
-    DOMoveX(t, 1, 0.1f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] { ++steps; });
+    DOMoveX(t, 1, 0.1f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnStepComplete([&] {
+        ++steps;
+    });
     RunSeconds(0.15f);
     EXPECT_NEAR(t.position().x, 0.5f, 0.06f) << "on its way back";
     RunSeconds(0.1f);

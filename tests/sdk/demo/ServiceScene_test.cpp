@@ -22,7 +22,7 @@ using namespace eng;
 namespace {
 
 class ServiceScene : public ::testing::Test {
-protected:
+  protected:
     test::TempDir data;
     std::unique_ptr<Engine> engine;
     tolvo::sdk::ServiceDemo* demo = nullptr;
@@ -40,7 +40,8 @@ protected:
         InstallRegisteredSystems(*engine, SystemFlags{true});
         tolvo::sdk::WireServiceLayer();
         std::string error;
-        ASSERT_TRUE(LoadSceneFile(engine->assetsDir() + "/scenes/services.json", engine->scene(), &error))
+        ASSERT_TRUE(
+            LoadSceneFile(engine->assetsDir() + "/scenes/services.json", engine->scene(), &error))
             << error;
         demo = FindObjectOfType<tolvo::sdk::ServiceDemo>();
         ASSERT_NE(demo, nullptr);

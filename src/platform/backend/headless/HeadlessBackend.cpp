@@ -9,8 +9,12 @@ bool HeadlessBackend::Start(Engine& engine, const BackendOptions& options) {
     return true;
 }
 
-bool HeadlessBackend::PumpEvents(Engine& engine) { return !engine.quitRequested(); }
+bool HeadlessBackend::PumpEvents(Engine& engine) {
+    return !engine.quitRequested();
+}
 
-std::unique_ptr<Backend> MakeHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+std::unique_ptr<Backend> MakeHeadlessBackend() {
+    return std::make_unique<HeadlessBackend>();
+}
 
 }  // namespace eng

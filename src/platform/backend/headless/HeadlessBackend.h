@@ -7,7 +7,7 @@
 namespace eng {
 
 class HeadlessBackend : public Backend {
-public:
+  public:
     const char* name() const override { return "headless"; }
     bool Start(Engine& engine, const BackendOptions& options) override;
     bool PumpEvents(Engine& engine) override;

@@ -5,7 +5,9 @@
 
 namespace eng {
 
-void AnimatorCycler::Start() { PlayCurrent(); }
+void AnimatorCycler::Start() {
+    PlayCurrent();
+}
 
 void AnimatorCycler::Update() {
     if (states.empty()) {

@@ -13,7 +13,7 @@ namespace eng {
 class AnimatorCycler : public Component {
     ENG_COMPONENT(AnimatorCycler)
 
-public:
+  public:
     std::vector<std::string> states;
     float interval = 2.0f;
     float transition = 0.15f;
@@ -21,7 +21,7 @@ public:
     void Start() override;
     void Update() override;
 
-private:
+  private:
     void PlayCurrent();
     size_t index_ = 0;
     float elapsed_ = 0.0f;
