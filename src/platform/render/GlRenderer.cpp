@@ -23,6 +23,13 @@
 namespace eng {
 namespace {
 
+// One float vertex attribute read from an interleaved buffer.
+void FloatAttrib(GLuint index, GLint count, GLsizei stride, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset));
+}
+
 // The id of the renderer whose context is alive; GPU handles made by another
 // (a previous engine, a previous window) are stale and are remade.
 std::atomic<uint64_t> g_liveContext{0};
@@ -380,15 +387,9 @@ struct GlRenderer::Impl {
             glBindVertexArray(gpu->vao);
             glBindBuffer(GL_ARRAY_BUFFER, gpu->vbo);
             auto stride = static_cast<GLsizei>(sizeof(Vertex));
-            glEnableVertexAttribArray(0);
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Vertex, position)));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Vertex, normal)));
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(offsetof(Vertex, uv)));
+            FloatAttrib(0, 3, stride, offsetof(Vertex, position));
+            FloatAttrib(1, 3, stride, offsetof(Vertex, normal));
+            FloatAttrib(2, 2, stride, offsetof(Vertex, uv));
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu->ibo);
             for (GLuint i = 0; i < kInstanceAttribCount; ++i) {
                 glEnableVertexAttribArray(kInstanceAttrib + i);
@@ -471,15 +472,9 @@ struct GlRenderer::Impl {
         glBindVertexArray(quadVao);
         glBindBuffer(GL_ARRAY_BUFFER, quadVbo);
         auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(QuadVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(QuadVertex, uv)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(offsetof(QuadVertex, color)));
+        FloatAttrib(0, 3, stride, offsetof(QuadVertex, position));
+        FloatAttrib(1, 2, stride, offsetof(QuadVertex, uv));
+        FloatAttrib(2, 4, stride, offsetof(QuadVertex, color));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo);
         glBindVertexArray(0);
         return true;
