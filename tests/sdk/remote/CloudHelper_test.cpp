@@ -214,14 +214,17 @@ TEST_F(CloudHelperTest, WaitingCallbacksAllGetTheStatusOnceTheCheckFinishes) {
     remote->holdCheck = true;
     StartServices(1);  // the helper itself waits first
     std::vector<std::string> got;
-    CloudHelper::Initialize([&](int s) { got.push_back("a" + std::to_string(s)); });
-    CloudHelper::Initialize([&](int s) { got.push_back("b" + std::to_string(s)); });
+    CloudHelper::Initialize(
+        [&](int s) { got.push_back(std::string("a").append(std::to_string(s))); });
+    CloudHelper::Initialize(
+        [&](int s) { got.push_back(std::string("b").append(std::to_string(s))); });
     EXPECT_EQ(remote->checks, 1) << "one check serves every waiting caller";
     EXPECT_TRUE(got.empty());
     remote->pendingCheck(3);
     EXPECT_EQ(got, (std::vector<std::string>{"a3", "b3"}));
     EXPECT_EQ(CloudHelper::Instance->statusInitCloud, 0) << "status 3 is not available";
-    CloudHelper::Initialize([&](int s) { got.push_back("c" + std::to_string(s)); });
+    CloudHelper::Initialize(
+        [&](int s) { got.push_back(std::string("c").append(std::to_string(s))); });
     EXPECT_EQ(got.back(), "c3") << "after the check, at once";
     EXPECT_EQ(remote->checks, 1);
 }
