@@ -201,15 +201,26 @@ void HouseAdNetwork::LoadInterstitial() {
         LatencyMs());
 }
 
-void HouseAdNetwork::ShowInterstitial() {
-    std::string error;
+std::string HouseAdNetwork::ShowBlocker(std::atomic<bool>& ready, const char* missing) {
     if (!initialized_) {
-        error = "not initialised";
-    } else if (view_.showing != HouseAdKind::None) {
-        error = "another ad is showing";
-    } else if (!interstitialReady_.exchange(false)) {
-        error = "no interstitial loaded";
+        return "not initialised";
     }
+    if (view_.showing != HouseAdKind::None) {
+        return "another ad is showing";
+    }
+    return ready.exchange(false) ? std::string() : std::string(missing);
+}
+
+void HouseAdNetwork::Open(HouseAdKind kind, bool closable) {
+    view_.showing = kind;
+    view_.elapsed = 0.0f;
+    view_.closable = closable;
+    view_.completed = false;
+    view_.creative = nextCreative_++ % kCreatives;
+}
+
+void HouseAdNetwork::ShowInterstitial() {
+    std::string error = ShowBlocker(interstitialReady_, "no interstitial loaded");
     if (!error.empty()) {
         Log::Info("house ads: interstitial not shown: {}", error);
         if (initialized_) {
@@ -217,11 +228,7 @@ void HouseAdNetwork::ShowInterstitial() {
         }
         return;
     }
-    view_.showing = HouseAdKind::Interstitial;
-    view_.elapsed = 0.0f;
-    view_.closable = false;
-    view_.completed = false;
-    view_.creative = nextCreative_++ % kCreatives;
+    Open(HouseAdKind::Interstitial, false);
     Post([](const AdMediationEvents& ev) {
         Call(ev.interstitialOpened);
         Call(ev.interstitialShown);
@@ -229,14 +236,7 @@ void HouseAdNetwork::ShowInterstitial() {
 }
 
 void HouseAdNetwork::ShowRewarded() {
-    std::string error;
-    if (!initialized_) {
-        error = "not initialised";
-    } else if (view_.showing != HouseAdKind::None) {
-        error = "another ad is showing";
-    } else if (!rewardedAvailable_.exchange(false)) {
-        error = "no video available";
-    }
+    std::string error = ShowBlocker(rewardedAvailable_, "no video available");
     if (!error.empty()) {
         Log::Info("house ads: rewarded video not shown: {}", error);
         if (initialized_) {
@@ -244,11 +244,7 @@ void HouseAdNetwork::ShowRewarded() {
         }
         return;
     }
-    view_.showing = HouseAdKind::Rewarded;
-    view_.elapsed = 0.0f;
-    view_.closable = true;
-    view_.completed = false;
-    view_.creative = nextCreative_++ % kCreatives;
+    Open(HouseAdKind::Rewarded, true);
     Post([](const AdMediationEvents& ev) {
         Call(ev.rewardedOpened);
         Call(ev.rewardedStarted);

@@ -110,6 +110,10 @@ class HouseAdNetwork : public AdMediation {
     static std::string MaskKey(const std::string& key);
 
   private:
+    // Why an ad cannot be shown now ("" when it can; consumes `ready`).
+    std::string ShowBlocker(std::atomic<bool>& ready, const char* missing);
+    // Puts a full-screen ad on screen.
+    void Open(HouseAdKind kind, bool closable);
     enum Format { kInterstitial, kRewarded, kBanner, kFormats };
     using Raise = std::function<void(const AdMediationEvents&)>;
 
