@@ -8,6 +8,9 @@
 
 namespace eng {
 
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Component(other), materials(other.materials), castShadows(other.castShadows) {}
+
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (materials.empty()) {
         materials.push_back(std::move(m));

@@ -25,6 +25,11 @@ class MeshFilter : public Component {
 class MeshRenderer : public Component {
     ENG_COMPONENT(MeshRenderer)
   public:
+    MeshRenderer() = default;
+    // A copy shares the original's materials but owns none of them: its own
+    // material() makes a fresh copy instead of recolouring the original's.
+    MeshRenderer(const MeshRenderer& other);
+
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
 
