@@ -19,9 +19,10 @@
 namespace eng {
 namespace {
 
-// Per-instance data follows the mesh's own attributes (0..2): 7 vec4 attributes.
+// Per-instance data follows the mesh's own attributes (0..2): 8 vec4 attributes
+// (model matrix, normal matrix, colour), as the mesh shader declares them.
 constexpr GLuint kInstanceAttrib = 3;
-constexpr GLuint kInstanceAttribCount = 7;
+constexpr GLuint kInstanceAttribCount = 8;
 
 }  // namespace
 
@@ -109,13 +110,15 @@ void GlMeshPass::Draw(const std::vector<DrawBatch>& batches, bool blended, const
     glUniform3f(mesh.lightDir, dir.x, dir.y, dir.z);
     glUniform3f(mesh.lightColor, lc.r, lc.g, lc.b);
 
+    static_assert(sizeof(InstanceData) == kInstanceAttribCount * sizeof(Vec4));
     // Every batch's instances go into one buffer; each draw points at its slice.
     instances_.clear();
     for (const DrawBatch& b : batches) {
         if (b.blended() != blended) {
             continue;
         }
-        for (const Mat4& m : b.instances) {
+        for (const DrawInstance& instance : b.instances) {
+            const Mat4& m = instance.model;
             InstanceData d;
             for (int c = 0; c < 4; ++c) {
                 d.model[c] = m[c];
@@ -124,6 +127,7 @@ void GlMeshPass::Draw(const std::vector<DrawBatch>& batches, bool blended, const
             for (int c = 0; c < 3; ++c) {
                 d.normal[c] = Vec4(n[c], 0.0f);
             }
+            d.color = instance.color;
             instances_.push_back(d);
         }
     }
@@ -142,7 +146,6 @@ void GlMeshPass::Draw(const std::vector<DrawBatch>& batches, bool blended, const
         if (blended) {
             glBlendFunc(GL_SRC_ALPHA, mat.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
         }
-        glUniform4f(mesh.color, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
         glUniform3f(mesh.emission, mat.emission.r, mat.emission.g, mat.emission.b);
         glUniform1f(mesh.smoothness, Mathf::Clamp01(mat.smoothness));
         glUniform1i(mesh.unlit, mat.unlit ? 1 : 0);

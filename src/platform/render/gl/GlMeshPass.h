@@ -1,9 +1,9 @@
 #pragma once
 // The mesh passes: every DrawBatch is one instanced draw of its mesh with its
-// material, lit by the main light and the ambient colour, with linear fog.
-// The opaque pass draws the batches that are neither transparent nor
-// additive; the blended pass draws the others, in the order given (far to
-// near after SortForDrawing), alpha-blended or added.
+// material, each instance in its own colour (DrawInstance::color), lit by the main light and the
+// ambient colour, with linear fog. The opaque pass draws the batches that are neither transparent
+// nor additive; the blended pass draws the others, in the order given (far to near after
+// SortForDrawing), alpha-blended or added.
 //
 // GPU copies of meshes are made on first draw and remade when the mesh's
 // `version` moves (kept in Mesh::gpu, told apart from a copied Mesh's by
@@ -38,6 +38,7 @@ class GlMeshPass {
     struct InstanceData {
         Vec4 model[4];
         Vec4 normal[3];
+        Color color;
     };
     struct GpuMesh;
     GpuMesh* Upload(const Mesh& m);

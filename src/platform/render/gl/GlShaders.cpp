@@ -85,7 +85,6 @@ void CommonUniforms::SetFrame(const Mat4& viewProjMatrix, const Vec3& eye, const
 void MeshProgram::Locate() {
     LocateCommon();
     texScale = glGetUniformLocation(id, "uTexScale");
-    color = glGetUniformLocation(id, "uColor");
     emission = glGetUniformLocation(id, "uEmission");
     smoothness = glGetUniformLocation(id, "uSmoothness");
     unlit = glGetUniformLocation(id, "uUnlit");

@@ -26,8 +26,8 @@ struct CommonUniforms {
 };
 
 struct MeshProgram : CommonUniforms {
-    int texScale = -1, color = -1, emission = -1, smoothness = -1, unlit = -1, lightDir = -1,
-        lightColor = -1, ambient = -1;
+    int texScale = -1, emission = -1, smoothness = -1, unlit = -1, lightDir = -1, lightColor = -1,
+        ambient = -1;
     void Locate();
 };
 

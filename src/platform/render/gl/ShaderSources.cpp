@@ -14,17 +14,20 @@ layout(location = 6) in vec4 iModel3;
 layout(location = 7) in vec4 iNormal0;
 layout(location = 8) in vec4 iNormal1;
 layout(location = 9) in vec4 iNormal2;
+layout(location = 10) in vec4 iColor;
 uniform mat4 uViewProj;
 uniform vec2 uTexScale;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = mat3(iNormal0.xyz, iNormal1.xyz, iNormal2.xyz) * aNormal;
     vUv = aUv * uTexScale;
+    vColor = iColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -34,8 +37,8 @@ precision mediump float;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform float uSmoothness;
 uniform bool uUnlit;
@@ -48,7 +51,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = vColor * texture(uTexture, vUv);
     vec3 c = base.rgb;
     if (!uUnlit) {
         vec3 n = normalize(vNormal);

@@ -22,7 +22,8 @@ struct ShaderProgramSource {
 };
 
 // Lit, fogged, instanced meshes: per-vertex position, normal, uv; per-instance
-// model and normal matrices.
+// model matrix, normal matrix and colour (the material's or the renderer's
+// instance colour).
 extern const ShaderProgramSource kMeshShader;
 // Coloured, textured quads (sprites, billboards, UI) with optional fog.
 extern const ShaderProgramSource kQuadShader;
