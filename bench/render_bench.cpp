@@ -1,12 +1,15 @@
 // One rendered frame of a crowd of primitive soldiers (seven parts over four
 // meshes and four shared materials), on the real window backend. Needs a
 // display: run under `xvfb-run -a` on machines without one. Reports draw calls
-// per frame, which must stay flat as the crowd grows.
+// per frame, which must stay flat as the crowd grows and when every soldier
+// wears its own instance colour (second argument 1).
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
@@ -24,16 +27,20 @@ namespace {
 
 using namespace eng;
 
-void AddPart(Transform* parent, PrimitiveType mesh, const std::shared_ptr<Material>& material,
-             Vec3 position, Vec3 scale) {
+MeshRenderer* AddPart(Transform* parent, PrimitiveType mesh,
+                      const std::shared_ptr<Material>& material, Vec3 position, Vec3 scale) {
     GameObject* go = GameObject::Create("Part", parent);
     go->transform().SetLocalPosition(position);
     go->transform().SetLocalScale(scale);
     go->AddComponent<MeshFilter>()->mesh = Mesh::Primitive(mesh);
-    go->AddComponent<MeshRenderer>()->SetSharedMaterial(material);
+    auto* r = go->AddComponent<MeshRenderer>();
+    r->SetSharedMaterial(material);
+    return r;
 }
 
-Transform* BuildCrowd(int count) {
+// With `coloured`, every soldier's team parts take a colour of their own (a
+// palette change or a hit flash per soldier).
+Transform* BuildCrowd(int count, bool coloured = false) {
     auto team = Material::Create("Team", ColorFromHex("#3d7be0"));
     auto skin = Material::Create("Skin", ColorFromHex("#f0c8a0"));
     auto gear = Material::Create("Gear", ColorFromHex("#6b6b6b"));
@@ -45,9 +52,19 @@ Transform* BuildCrowd(int count) {
         s->transform().SetLocalPosition({(static_cast<float>(i % side) - side / 2.0f) * 0.9f, 0,
                                          static_cast<float>(i / side) * 0.9f});
         Transform* t = &s->transform();
-        AddPart(t, PrimitiveType::Capsule, team, {0, 0.75f, 0}, {0.5f, 0.38f, 0.4f});
+        MeshRenderer* body =
+            AddPart(t, PrimitiveType::Capsule, team, {0, 0.75f, 0}, {0.5f, 0.38f, 0.4f});
         AddPart(t, PrimitiveType::Sphere, skin, {0, 1.3f, 0}, Vec3(0.42f));
-        AddPart(t, PrimitiveType::Sphere, team, {0, 1.42f, 0}, {0.46f, 0.25f, 0.46f});
+        MeshRenderer* helmet =
+            AddPart(t, PrimitiveType::Sphere, team, {0, 1.42f, 0}, {0.46f, 0.25f, 0.46f});
+        if (coloured) {
+            float hue = static_cast<float>(i % 12) / 12.0f;
+            Color c(0.5f + 0.5f * std::cos(6.2832f * hue),
+                    0.5f + 0.5f * std::cos(6.2832f * (hue - 0.33f)),
+                    0.5f + 0.5f * std::cos(6.2832f * (hue - 0.67f)), 1.0f);
+            body->SetInstanceColor(c);
+            helmet->SetInstanceColor(c);
+        }
         AddPart(t, PrimitiveType::Cube, gear, {-0.12f, 0.18f, 0}, {0.16f, 0.36f, 0.18f});
         AddPart(t, PrimitiveType::Cube, gear, {0.12f, 0.18f, 0}, {0.16f, 0.36f, 0.18f});
         AddPart(t, PrimitiveType::Cube, gear, {0.28f, 0.85f, 0.25f}, {0.08f, 0.1f, 0.5f});
@@ -76,7 +93,7 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
         GameObject* cam = GameObject::Create("Camera");
         cam->transform().SetPositionAndRotation({0, 36, -24}, Euler(50, 0, 0));
         cam->AddComponent<Camera>();
-        Transform* crowd = BuildCrowd(static_cast<int>(state.range(0)));
+        Transform* crowd = BuildCrowd(static_cast<int>(state.range(0)), state.range(1) != 0);
         auto* renderer = engine.GetSystem<GlRenderer>();
         engine.Step(1.0f / 60.0f);  // uploads
         renderer->Finish();
@@ -108,7 +125,7 @@ void BM_RenderCrowdFrame(benchmark::State& state) {
 void BM_BatchCrowd(benchmark::State& state) {
     Engine engine;
     auto* world = engine.AddSystem(std::make_unique<RenderWorld>());
-    Transform* crowd = BuildCrowd(static_cast<int>(state.range(0)));
+    Transform* crowd = BuildCrowd(static_cast<int>(state.range(0)), state.range(1) != 0);
     float z = 0.0f;
     size_t batches = 0;
     for (auto _ : state) {
@@ -122,8 +139,49 @@ void BM_BatchCrowd(benchmark::State& state) {
     state.counters["batches"] = static_cast<double>(batches);
 }
 
-BENCHMARK(BM_BatchCrowd)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderCrowdFrame)->Arg(100)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+// World-space UI bars project their corners through the main camera every
+// frame: 600 bars, four corners each, with the camera moving once a frame.
+void BM_ProjectBarCorners(benchmark::State& state) {
+    Engine engine;
+    engine.SetScreenSize(540, 960);
+    engine.AddSystem(std::make_unique<RenderWorld>());
+    GameObject* camObject = GameObject::Create("Camera");
+    camObject->transform().SetPositionAndRotation({0, 36, -24}, Euler(50, 0, 0));
+    auto* cam = camObject->AddComponent<Camera>();
+    std::vector<Vec3> corners;
+    for (int i = 0; i < 600; ++i) {
+        Vec3 head(static_cast<float>(i % 25) - 12.0f, 2.0f, static_cast<float>(i / 25));
+        for (Vec3 d :
+             {Vec3(-0.4f, 0, 0), Vec3(0.4f, 0, 0), Vec3(0.4f, 0.1f, 0), Vec3(-0.4f, 0.1f, 0)}) {
+            corners.push_back(head + d);
+        }
+    }
+    float z = 0.0f;
+    for (auto _ : state) {
+        z += 0.01f;
+        camObject->transform().SetPosition({0, 36, -24 + z});
+        Vec3 sum(0.0f);
+        for (const Vec3& p : corners) {
+            sum += cam->WorldToScreenPoint(p);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["points"] = static_cast<double>(corners.size());
+}
+
+BENCHMARK(BM_BatchCrowd)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({3000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderCrowdFrame)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({1000, 1})
+    ->Args({3000, 0})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProjectBarCorners)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

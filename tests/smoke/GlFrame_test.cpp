@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GlRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderQueue.h"
@@ -112,6 +113,28 @@ TEST_F(GlFrame, SharedMaterialRecoloursEveryUserAndACopyOnlyItsOwner) {
     img = Frame();
     ExpectColor(At(img, {-1.5f, 0, 6}), Colors::Blue, "left with its own copy");
     ExpectColor(At(img, {1.5f, 0, 6}), Colors::Green, "right keeps the shared colour");
+}
+
+TEST_F(GlFrame, InstanceColoursShowInOneInstancedDraw) {
+    auto team = Material::Create("Team", Colors::Red);
+    team->unlit = true;
+    MeshRenderer* left = AddUnlitCube({-2.0f, 0, 6}, team);
+    MeshRenderer* middle = AddUnlitCube({0, 0, 6}, team);
+    AddUnlitCube({2.0f, 0, 6}, team);
+    left->SetInstanceColor(Colors::Blue);
+    middle->SetInstanceColor(Colors::White);
+    Image img = Frame();
+    ExpectColor(At(img, {-2.0f, 0, 6}), Colors::Blue, "left, palette colour");
+    ExpectColor(At(img, {0, 0, 6}), Colors::White, "middle, hit flash");
+    ExpectColor(At(img, {2.0f, 0, 6}), Colors::Red, "right, the material's colour");
+    const RenderStats& stats = engine->GetSystem<GlRenderer>()->stats();
+    EXPECT_EQ(stats.meshBatches, 1);
+    EXPECT_EQ(stats.drawCalls, 1) << "three colours, one instanced draw";
+
+    middle->ClearInstanceColor();
+    img = Frame();
+    ExpectColor(At(img, {0, 0, 6}), Colors::Red, "middle after the flash");
+    ExpectColor(At(img, {-2.0f, 0, 6}), Colors::Blue, "left keeps its colour");
 }
 
 TEST_F(GlFrame, AMeshWithBrokenIndicesIsSkippedAndTheRestStillDraws) {

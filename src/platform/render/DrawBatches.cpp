@@ -20,8 +20,8 @@ struct PairHash {
     }
 };
 
-float DistanceSq(const Mat4& m, const Vec3& p) {
-    Vec3 d = Vec3(m[3]) - p;
+float DistanceSq(const DrawInstance& instance, const Vec3& p) {
+    Vec3 d = Vec3(instance.model[3]) - p;
     return glm::dot(d, d);
 }
 
@@ -90,7 +90,7 @@ std::vector<DrawItem> GatherMeshDraws(const RenderWorld& world, const Frustum* v
             }
         }
         const Material* m = r->sharedMaterial();
-        items.push_back({filter->mesh.get(), m ? m : &DefaultMaterial(), model});
+        items.push_back({filter->mesh.get(), m ? m : &DefaultMaterial(), model, r->drawColor()});
     }
     return items;
 }
@@ -107,7 +107,7 @@ std::vector<DrawBatch> BuildDrawBatches(const std::vector<DrawItem>& items) {
         if (added) {
             batches.push_back(DrawBatch{item.mesh, material, {}});
         }
-        batches[it->second].instances.push_back(item.model);
+        batches[it->second].instances.push_back({item.model, item.color});
     }
     return batches;
 }
@@ -115,9 +115,10 @@ std::vector<DrawBatch> BuildDrawBatches(const std::vector<DrawItem>& items) {
 void SortForDrawing(std::vector<DrawBatch>& batches, const Vec3& cameraPosition) {
     for (DrawBatch& b : batches) {
         if (b.blended()) {
-            std::sort(b.instances.begin(), b.instances.end(), [&](const Mat4& x, const Mat4& y) {
-                return DistanceSq(x, cameraPosition) > DistanceSq(y, cameraPosition);
-            });
+            std::sort(b.instances.begin(), b.instances.end(),
+                      [&](const DrawInstance& x, const DrawInstance& y) {
+                          return DistanceSq(x, cameraPosition) > DistanceSq(y, cameraPosition);
+                      });
         }
     }
     auto farthest = [&](const DrawBatch& b) {

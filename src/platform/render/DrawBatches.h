@@ -1,8 +1,9 @@
 #pragma once
 // Grouping of mesh draws into instanced batches: every (mesh, material) pair
-// becomes one batch holding the world matrices of all its users, so a crowd
-// of hundreds built from a few meshes and shared materials costs a few draw
-// calls. Pure CPU work, shared by the GL renderer and the tests.
+// becomes one batch holding the world matrix and colour of each of its users,
+// so a crowd of hundreds built from a few meshes and shared materials costs a
+// few draw calls, whatever instance colours its renderers carry. Pure CPU
+// work, shared by the GL renderer and the tests.
 //
 // Order: opaque batches first (grouped by material, to limit state changes),
 // then transparent and additive ones, farthest first from the camera position
@@ -22,12 +23,18 @@ struct DrawItem {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
     Mat4 model{1.0f};
+    Color color = Colors::White;  // the renderer's drawColor()
+};
+
+struct DrawInstance {
+    Mat4 model{1.0f};
+    Color color = Colors::White;
 };
 
 struct DrawBatch {
     const Mesh* mesh = nullptr;
     const Material* material = nullptr;
-    std::vector<Mat4> instances;
+    std::vector<DrawInstance> instances;
     bool blended() const;  // transparent or additive
 };
 

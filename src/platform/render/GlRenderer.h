@@ -14,6 +14,11 @@
 // GPU copies of meshes and images are made on first use and remade when their
 // `version` moves; they live in Mesh::gpu / Image::gpu. Main thread only, with
 // the context current.
+//
+// The pieces live in render/gl/: the GLSL (ShaderSources) and its programs
+// (GlShaders), the frame target (GlFrameTarget), and the passes (GlMeshPass
+// for opaque and blended mesh batches, GlSpritePass for sprites and particle
+// billboards, GlUiPass for the sky and the UI lists); this class orders them.
 
 #include <memory>
 #include <optional>

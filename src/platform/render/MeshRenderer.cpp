@@ -2,11 +2,26 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/prefab/ComponentRegistry.h"
+#include "platform/render/DrawBatches.h"
 #include "platform/render/RenderFields.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/storage/Resources.h"
 
 namespace eng {
+
+MeshRenderer::MeshRenderer(const MeshRenderer& other)
+    : Component(other),
+      materials(other.materials),
+      castShadows(other.castShadows),
+      instanceColor_(other.instanceColor_) {}
+
+Color MeshRenderer::drawColor() const {
+    if (instanceColor_) {
+        return *instanceColor_;
+    }
+    const Material* m = sharedMaterial();
+    return m ? m->color : DefaultMaterial().color;
+}
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<Material> m) {
     if (materials.empty()) {

@@ -8,6 +8,7 @@
 // with a plain light-grey default.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -25,6 +26,11 @@ class MeshFilter : public Component {
 class MeshRenderer : public Component {
     ENG_COMPONENT(MeshRenderer)
   public:
+    MeshRenderer() = default;
+    // A copy shares the original's materials but owns none of them: its own
+    // material() makes a fresh copy instead of recolouring the original's.
+    MeshRenderer(const MeshRenderer& other);
+
     std::vector<std::shared_ptr<Material>> materials;
     bool castShadows = true;
 
@@ -33,10 +39,18 @@ class MeshRenderer : public Component {
     // This renderer's own copy of its first material, made on first call.
     Material& material();
 
+    void SetInstanceColor(const Color& color) { instanceColor_ = color; }
+    void ClearInstanceColor() { instanceColor_.reset(); }
+    bool hasInstanceColor() const { return instanceColor_.has_value(); }
+    // The colour it draws with: the instance colour, else its first material's
+    // (the default material's when it has none).
+    Color drawColor() const;
+
     void OnEnable() override;
     void OnDisable() override;
 
   private:
+    std::optional<Color> instanceColor_;
     bool ownsFirstMaterial_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "RenderFixture.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -62,6 +64,66 @@ TEST_F(CameraTest, ScreenToWorldAndRaysInvertTheProjection) {
     Ray centre = cam->ScreenPointToRay({100, 50});
     ExpectNear(centre.direction, cam->transform().forward());
     EXPECT_NEAR(Distance(centre.origin, cam->position()), cam->nearClipPlane, 1e-4f);
+}
+
+// The matrices are kept between calls; every change that moves the picture
+// must reach the next query, matching a camera built afresh in that state.
+TEST_F(CameraTest, CachedViewFollowsEveryChangeOfTheCamera) {
+    GameObject* rig = GameObject::Create("Rig");
+    Camera* cam = MakeCamera("Cam", {0, 4, -10}, {15, 0, 0}, 60.0f);
+    cam->transform().SetParent(&rig->transform());
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"moved",
+         [&] {
+             cam->transform().SetPosition({1, 5, -9});
+         }},
+        {"turned",
+         [&] {
+             cam->transform().SetEulerAngles({20, 10, 0});
+         }},
+        {"its parent moved",
+         [&] {
+             rig->transform().SetPosition({0, 0, 3});
+         }},
+        {"its parent turned",
+         [&] {
+             rig->transform().SetEulerAngles({0, -15, 0});
+         }},
+        {"field of view", [&] { cam->fieldOfView = 45.0f; }},
+        {"near plane", [&] { cam->nearClipPlane = 1.0f; }},
+        {"screen size", [&] { engine.SetScreenSize(100, 200); }},
+    };
+    const Vec3 point(2, 1, 12);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What a player would see change: where the point lands, where a tap's ray starts.
+        auto picture = [&] {
+            return cam->WorldToScreenPoint(point) + cam->ScreenPointToRay({30, 40}).origin;
+        };
+        Vec3 before = picture();
+        uint64_t version = cam->matricesVersion();
+        EXPECT_EQ(cam->matricesVersion(), version) << "an unchanged camera keeps its matrices";
+        c.change();
+        Camera* fresh =
+            MakeCamera("Fresh", cam->position(), cam->transform().eulerAngles(), cam->fieldOfView);
+        fresh->nearClipPlane = cam->nearClipPlane;
+        EXPECT_NE(cam->matricesVersion(), version);
+        ExpectNear(cam->WorldToScreenPoint(point), fresh->WorldToScreenPoint(point), 1e-2f);
+        Ray ray = cam->ScreenPointToRay({30, 40});
+        Ray expected = fresh->ScreenPointToRay({30, 40});
+        ExpectNear(ray.origin, expected.origin);
+        ExpectNear(ray.direction, expected.direction);
+        ExpectNear(cam->ScreenToWorldPoint({30, 40, 8}), fresh->ScreenToWorldPoint({30, 40, 8}));
+        EXPECT_GT(glm::length(picture() - before), 1e-3f) << "the change moves the picture";
+        Mat4 identity = cam->inverseViewProjectionMatrix() * cam->viewProjectionMatrix();
+        EXPECT_NEAR(glm::length(identity[0] - Vec4(1, 0, 0, 0)), 0.0f, 1e-4f);
+        EXPECT_NEAR(glm::length(identity[3] - Vec4(0, 0, 0, 1)), 0.0f, 1e-4f);
+        Destroy(&fresh->gameObject());
+        engine.Step(0.016f);
+    }
 }
 
 TEST_F(CameraTest, MainCameraIsTheFirstEnabledOne) {

@@ -69,7 +69,7 @@ TEST_F(DrawBatchesTest, InstancesCarryWorldMatrices) {
     }
     ASSERT_NE(body, nullptr);
     ASSERT_EQ(body->instances.size(), 1u);
-    Vec3 pos(body->instances[0][3]);
+    Vec3 pos(body->instances[0].model[3]);
     EXPECT_NEAR(Distance(pos, {5, 0.75f, 7}), 0.0f, 1e-5f);
 }
 
@@ -107,7 +107,7 @@ TEST_F(DrawBatchesTest, BlendedBatchesComeLastFarthestFirst) {
     auto glow = Material::Create("Glow");
     glow->additive = true;
     AddPart(nullptr, PrimitiveType::Cube, glass, {0, 0, 5});
-    AddPart(nullptr, PrimitiveType::Cube, glass, {0, 0, 30});
+    AddPart(nullptr, PrimitiveType::Cube, glass, {0, 0, 30})->SetInstanceColor(Colors::Red);
     AddPart(nullptr, PrimitiveType::Cube, glass, {0, 0, 15});
     AddPart(nullptr, PrimitiveType::Sphere, glow, {0, 0, 50});
     AddPart(nullptr, PrimitiveType::Cube, team, {0, 0, 1});
@@ -120,10 +120,53 @@ TEST_F(DrawBatchesTest, BlendedBatchesComeLastFarthestFirst) {
     EXPECT_EQ(batches[2].material, glow.get());
     EXPECT_EQ(batches[3].material, glass.get());
     std::vector<float> zs;
-    for (const Mat4& m : batches[3].instances) {
-        zs.push_back(m[3].z);
+    for (const DrawInstance& instance : batches[3].instances) {
+        zs.push_back(instance.model[3].z);
     }
     EXPECT_EQ(zs, (std::vector<float>{30, 15, 5}));
+    EXPECT_EQ(batches[3].instances[0].color, Colors::Red) << "a colour moves with its instance";
+    EXPECT_EQ(batches[3].instances[1].color, glass->color);
+}
+
+// A hit flash or a palette change on single soldiers keeps the crowd in its
+// batches; each instance carries its own colour, the others the material's.
+TEST_F(DrawBatchesTest, InstanceColoursKeepTheBatchesAndReachOnlyTheirInstance) {
+    std::vector<MeshRenderer*> bodies;
+    for (int i = 0; i < 300; ++i) {
+        Transform* s = AddSoldier({static_cast<float>(i % 20), 0, static_cast<float>(i / 20)});
+        bodies.push_back(s->GetChild(0)->GetComponent<MeshRenderer>());
+    }
+    const Color flash = Colors::White;
+    const Color palette(0.9f, 0.5f, 0.1f, 1.0f);
+    for (size_t i = 0; i < bodies.size(); i += 3) {
+        bodies[i]->SetInstanceColor(i % 2 ? flash : palette);
+    }
+    auto colourOf = [&](const MeshRenderer* r) {
+        Vec3 at = r->transform().position();
+        for (const DrawBatch& b : Batches()) {
+            for (const DrawInstance& instance : b.instances) {
+                if (b.material == team.get() && Distance(Vec3(instance.model[3]), at) < 1e-4f) {
+                    return instance.color;
+                }
+            }
+        }
+        return Colors::Clear;
+    };
+    EXPECT_EQ(Batches().size(), 5u) << "instance colours cost no batch";
+    EXPECT_EQ(colourOf(bodies[0]), palette);
+    EXPECT_EQ(colourOf(bodies[3]), flash);
+    EXPECT_EQ(colourOf(bodies[1]), Colors::Blue) << "the material's colour";
+
+    team->color = Colors::Green;  // a theme change
+    EXPECT_EQ(colourOf(bodies[1]), Colors::Green);
+    EXPECT_EQ(colourOf(bodies[0]), palette) << "the instance colour stays over the theme";
+
+    GameObject* copy = Instantiate(bodies[3]->gameObject());
+    EXPECT_EQ(copy->GetComponent<MeshRenderer>()->drawColor(), flash) << "copies keep it";
+
+    bodies[3]->ClearInstanceColor();
+    EXPECT_EQ(colourOf(bodies[3]), Colors::Green) << "cleared, the theme shows again";
+    EXPECT_EQ(Batches().size(), 5u);
 }
 
 }  // namespace

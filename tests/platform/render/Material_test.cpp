@@ -41,6 +41,21 @@ TEST_F(MaterialTest, OwnMaterialIsACopyMadeOnce) {
     EXPECT_NE(&a->material(), shared.get());
 }
 
+// A copy starts out sharing the original's own material; recolouring the copy
+// makes the copy its own and leaves the original as it was.
+TEST_F(MaterialTest, ACopyOfARendererWithItsOwnMaterialOwnsNothingUntilItAsks) {
+    a->material().color = Colors::Green;
+    GameObject* copyObject = Instantiate(a->gameObject());
+    auto* copy = copyObject->GetComponent<MeshRenderer>();
+    EXPECT_EQ(copy->sharedMaterial(), a->sharedMaterial()) << "the copy draws like the original";
+
+    copy->material().color = Colors::Red;
+    EXPECT_NE(copy->sharedMaterial(), a->sharedMaterial());
+    EXPECT_EQ(a->sharedMaterial()->color, Colors::Green) << "the original keeps its colour";
+    EXPECT_EQ(&copy->material(), copy->sharedMaterial()) << "the copy's own copy is made once";
+    EXPECT_EQ(shared->color, Colors::Blue);
+}
+
 TEST_F(MaterialTest, ColourTweensReachEveryUserAndStopWithTheMaterial) {
     struct Case {
         const char* name;

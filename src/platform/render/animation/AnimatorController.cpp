@@ -26,6 +26,18 @@ float AnimationClip::EventNormalizedTime(const AnimationEvent& e) const {
     return length > 0.0f ? e.time / length : 0.0f;
 }
 
+std::shared_ptr<AnimationClip> AnimationClip::Make(std::string name, float length, bool loop,
+                                                   Sampler sample,
+                                                   std::vector<AnimationEvent> events) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = std::move(name);
+    c->length = length;
+    c->loop = loop;
+    c->sample = std::move(sample);
+    c->events = std::move(events);
+    return c;
+}
+
 const AnimatorState* AnimatorLayer::FindState(std::string_view stateName) const {
     int i = StateIndex(stateName);
     return i < 0 ? nullptr : &states[static_cast<size_t>(i)];

@@ -11,7 +11,8 @@
 //
 // Controllers are immutable once built and shared by every animator that uses
 // them. Prefabs name them: code registers a controller, or a factory that
-// builds one on first use, under a name ("Soldier", "Hero", "Boss", "Button").
+// builds one on first use, under a name (the game registers its own content's,
+// such as "Soldier" or "Button").
 
 #include <functional>
 #include <memory>
@@ -38,14 +39,21 @@ struct AnimationEvent {
 };
 
 struct AnimationClip {
+    // Writes the bones it moves; `pose` arrives holding the rest pose.
+    using Sampler = std::function<void(float normalizedTime, const Pose& rest, Pose& pose)>;
+
     std::string name;
     float length = 1.0f;  // seconds for normalised time 0..1
     bool loop = true;
     std::vector<AnimationEvent> events;
-    // Writes the bones it moves; `pose` arrives holding the rest pose.
-    std::function<void(float normalizedTime, const Pose& rest, Pose& pose)> sample;
+    Sampler sample;
 
     float EventNormalizedTime(const AnimationEvent& e) const;
+
+    // A procedural clip, ready to share between states and controllers.
+    static std::shared_ptr<AnimationClip> Make(std::string name, float length, bool loop,
+                                               Sampler sample,
+                                               std::vector<AnimationEvent> events = {});
 };
 
 struct AnimatorState {

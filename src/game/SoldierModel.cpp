@@ -1,4 +1,4 @@
-#include "platform/render/animation/SoldierModel.h"
+#include "game/SoldierModel.h"
 
 #include <cmath>
 #include <map>
@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/prefab/PrefabLoader.h"
 
-namespace eng {
+using namespace eng;
 
 namespace {
 
@@ -256,5 +256,3 @@ GameObject* SoldierModel::Build(Transform* parent, const SoldierOptions& options
     }
     return model;
 }
-
-}  // namespace eng

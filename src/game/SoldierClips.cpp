@@ -1,15 +1,10 @@
-// The soldier's procedural clips and the controllers built from them
-// ("Soldier", "Hero", "Boss"), plus the floor button's ("Button").
-//
-// Every state name plays something recognisable; a gun prefix only changes
-// how the arms hold the gun and which firing events the shooting clips send.
+#include "game/SoldierClips.h"
+
 #include <cmath>
 #include <string>
 #include <vector>
 
-#include "platform/render/animation/AnimatorController.h"
-
-namespace eng {
+using namespace eng;
 
 namespace {
 
@@ -146,19 +141,6 @@ void Legs(Pose& pose, float swing, float phase) {
     pose[kLegR].rotation = Q(-swing * s);
 }
 
-using Sampler = std::function<void(float, const Pose&, Pose&)>;
-
-std::shared_ptr<AnimationClip> Clip(std::string name, float length, bool loop, Sampler f,
-                                    std::vector<AnimationEvent> events = {}) {
-    auto c = std::make_shared<AnimationClip>();
-    c->name = std::move(name);
-    c->length = length;
-    c->loop = loop;
-    c->sample = std::move(f);
-    c->events = std::move(events);
-    return c;
-}
-
 std::vector<AnimatorState> StatesFor(const Style& s) {
     const std::string& p = s.prefix;
     std::vector<AnimatorState> out;
@@ -171,30 +153,31 @@ std::vector<AnimatorState> StatesFor(const Style& s) {
         out.push_back(std::move(st));
     };
 
-    add(Clip(p + "Idle", 2.0f, true, [s](float t, const Pose& rest, Pose& pose) {
+    add(AnimationClip::Make(p + "Idle", 2.0f, true, [s](float t, const Pose& rest, Pose& pose) {
         float w = std::sin(kTau * t);
         Aim(s, rest, pose, 0.0f, 1.5f * w);
         pose[kBody].position.y += 0.01f * w;
         pose[kHead].rotation = Q(0, 6.0f * w);
     }));
-    add(Clip(p + "Run", 0.6f, true, [s](float t, const Pose& rest, Pose& pose) {
+    add(AnimationClip::Make(p + "Run", 0.6f, true, [s](float t, const Pose& rest, Pose& pose) {
         Legs(pose, 35.0f, t);
         pose[kRoot].position.y += 0.02f * (1.0f - std::cos(2.0f * kTau * t));
         pose[kBody].rotation = Q(8.0f);
         Aim(s, rest, pose, 0.0f, 3.0f * std::sin(2.0f * kTau * t));
     }));
-    add(Clip(p + "Run_New_Style", 0.55f, true, [s](float t, const Pose& rest, Pose& pose) {
-        float w = std::sin(kTau * t);
-        Legs(pose, 45.0f, t);
-        pose[kRoot].position.y += 0.03f * (1.0f - std::cos(2.0f * kTau * t));
-        pose[kBody].rotation = Q(14.0f, 6.0f * w);
-        pose[kArmR].rotation = Q(-20.0f + 40.0f * w, 0, 8.0f);
-        pose[kArmL].rotation = Q(-20.0f - 40.0f * w, 0, -8.0f);
-        Carry(s, rest, pose);
-    }));
+    add(AnimationClip::Make(
+        p + "Run_New_Style", 0.55f, true, [s](float t, const Pose& rest, Pose& pose) {
+            float w = std::sin(kTau * t);
+            Legs(pose, 45.0f, t);
+            pose[kRoot].position.y += 0.03f * (1.0f - std::cos(2.0f * kTau * t));
+            pose[kBody].rotation = Q(14.0f, 6.0f * w);
+            pose[kArmR].rotation = Q(-20.0f + 40.0f * w, 0, 8.0f);
+            pose[kArmL].rotation = Q(-20.0f - 40.0f * w, 0, -8.0f);
+            Carry(s, rest, pose);
+        }));
     const float runShootLength = 0.6f;
     std::vector<AnimationEvent> runShots = s.shoot1;
-    add(Clip(
+    add(AnimationClip::Make(
         p + "Run_And_Shoot_Straight", runShootLength, true,
         [s, runShots, runShootLength](float t, const Pose& rest, Pose& pose) {
             Legs(pose, 35.0f, t);
@@ -202,7 +185,7 @@ std::vector<AnimatorState> StatesFor(const Style& s) {
             Aim(s, rest, pose, s.kick * Recoil(t, runShootLength, runShots));
         },
         runShots));
-    add(Clip(p + "Flip", 0.8f, false, [s](float t, const Pose& rest, Pose& pose) {
+    add(AnimationClip::Make(p + "Flip", 0.8f, false, [s](float t, const Pose& rest, Pose& pose) {
         const Vec3 centre(0.0f, 0.9f, 0.0f);
         Quat spin = Q(-360.0f * Smooth(t));
         pose[kRoot].rotation = rest[kRoot].rotation * spin;
@@ -214,7 +197,7 @@ std::vector<AnimatorState> StatesFor(const Style& s) {
         pose[kArmR].rotation = Q(-170.0f * tuck, 0, -10.0f);
         Carry(s, rest, pose);
     }));
-    add(Clip(p + "Dance", 1.2f, true, [s](float t, const Pose& rest, Pose& pose) {
+    add(AnimationClip::Make(p + "Dance", 1.2f, true, [s](float t, const Pose& rest, Pose& pose) {
         float w = std::sin(kTau * t);
         float w2 = std::sin(2.0f * kTau * t);
         pose[kRoot].rotation = rest[kRoot].rotation * Q(0, 20.0f * w);
@@ -227,25 +210,27 @@ std::vector<AnimatorState> StatesFor(const Style& s) {
         pose[kLegR].rotation = Q(-25.0f * std::max(0.0f, -w));
         Carry(s, rest, pose);
     }));
-    add(Clip(p + "ShowOff", 1.6f, false,
-             [s](float t, const Pose& rest, Pose& pose) {
-                 Aim(s, rest, pose, 0.0f);
-                 float raise = Smooth(t / 0.25f) * (1.0f - Smooth((t - 0.8f) / 0.2f));
-                 float spin = Smooth((t - 0.25f) / 0.55f);
-                 Quat up = Q(-170.0f, 0, -5.0f);
-                 pose[kArmR].rotation = Slerp(pose[kArmR].rotation, up, raise);
-                 pose[kArmL].rotation = Slerp(pose[kArmL].rotation, Q(-15.0f, 0, 40.0f), raise);
-                 Vec3 hand = Hand(rest, kArmR, pose[kArmR].rotation);
-                 pose[kGun].position = glm::mix(pose[kGun].position, hand, raise);
-                 pose[kGun].rotation = AngleAxis(720.0f * spin, Vectors::Up) *
-                                       AngleAxis(-90.0f * raise, Vectors::Right);
-                 pose[kHead].rotation = Q(-20.0f * raise);
-             }),
+    add(AnimationClip::Make(p + "ShowOff", 1.6f, false,
+                            [s](float t, const Pose& rest, Pose& pose) {
+                                Aim(s, rest, pose, 0.0f);
+                                float raise =
+                                    Smooth(t / 0.25f) * (1.0f - Smooth((t - 0.8f) / 0.2f));
+                                float spin = Smooth((t - 0.25f) / 0.55f);
+                                Quat up = Q(-170.0f, 0, -5.0f);
+                                pose[kArmR].rotation = Slerp(pose[kArmR].rotation, up, raise);
+                                pose[kArmL].rotation =
+                                    Slerp(pose[kArmL].rotation, Q(-15.0f, 0, 40.0f), raise);
+                                Vec3 hand = Hand(rest, kArmR, pose[kArmR].rotation);
+                                pose[kGun].position = glm::mix(pose[kGun].position, hand, raise);
+                                pose[kGun].rotation = AngleAxis(720.0f * spin, Vectors::Up) *
+                                                      AngleAxis(-90.0f * raise, Vectors::Right);
+                                pose[kHead].rotation = Q(-20.0f * raise);
+                            }),
         p + "Idle");
     for (int which = 1; which <= 2; ++which) {
         const auto& shots = which == 1 ? s.shoot1 : s.shoot2;
         float length = which == 1 ? s.shoot1Length : s.shoot2Length;
-        add(Clip(
+        add(AnimationClip::Make(
             p + "Shoot" + std::to_string(which), length, true,
             [s, shots, length, which](float t, const Pose& rest, Pose& pose) {
                 float k = Recoil(t, length, shots);
@@ -267,7 +252,10 @@ std::vector<AnimatorState> StatesFor(const Style& s) {
     return out;
 }
 
-std::shared_ptr<AnimatorController> SoldierController(std::initializer_list<const char*> prefixes) {
+}  // namespace
+
+std::shared_ptr<AnimatorController> SoldierClips::Controller(
+    std::initializer_list<const char*> prefixes) {
     auto c = std::make_shared<AnimatorController>();
     c->bones = kBones;
     AnimatorLayer base;
@@ -287,38 +275,18 @@ std::shared_ptr<AnimatorController> SoldierController(std::initializer_list<cons
     return c;
 }
 
-std::shared_ptr<AnimatorController> ButtonController() {
-    auto c = std::make_shared<AnimatorController>();
-    c->bones = {""};
-    AnimatorLayer base;
-    base.name = "Base Layer";
-    AnimatorState idle;
-    idle.name = "Idle";
-    idle.clip = Clip("Idle", 1.0f, true, [](float, const Pose&, Pose&) {});
-    AnimatorState pressed;
-    pressed.name = "Pressed";
-    pressed.clip = Clip("Pressed", 0.25f, false, [](float t, const Pose&, Pose& pose) {
-        pose[0].position.y -= 0.08f * Smooth(t);
-    });
-    base.states = {idle, pressed};
-    base.transitions.push_back({"ButtonClicked", "Idle", "Pressed", 0.0f});
-    c->layers.push_back(std::move(base));
-    return c;
-}
+namespace {
 
 [[maybe_unused]] const bool kRegistered = [] {
-    AnimatorController::RegisterFactory("Soldier", [] { return SoldierController({""}); });
+    AnimatorController::RegisterFactory("Soldier", [] { return SoldierClips::Controller({""}); });
     AnimatorController::RegisterFactory("Hero", [] {
-        return SoldierController({"", "Rifle_", "AUG_"});
+        return SoldierClips::Controller({"", "Rifle_", "AUG_"});
     });
     AnimatorController::RegisterFactory("Boss", [] {
-        return SoldierController(
+        return SoldierClips::Controller(
             {"", "Dual_Pistol_", "Rifle_", "Nova_", "Gatling_", "Bazooka_", "Canon_"});
     });
-    AnimatorController::RegisterFactory("Button", ButtonController);
     return true;
 }();
 
 }  // namespace
-
-}  // namespace eng

@@ -16,7 +16,9 @@
 //
 // Every soldier shares a handful of materials (one per team, skin, gun) and
 // primitive or registered meshes, so any number of soldiers draws in a few
-// instanced calls. Recolouring TeamMaterial(team) recolours that whole team.
+// instanced calls. Recolouring TeamMaterial(team) recolours that whole team;
+// MeshRenderer::SetInstanceColor recolours one soldier's part and keeps it in
+// its batch.
 //
 // The model is also a prefab node: Describe() returns it, and
 // assets/prefabs/Soldier.json is DescribeSoldier() of an ally.
@@ -29,8 +31,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-
-namespace eng {
 
 enum class SoldierTeam { Ally, Enemy, Neutral };
 
@@ -51,7 +51,7 @@ class SoldierModel {
 
     // Builds the model under `parent` as its child 0 (at the origin of the
     // parent), awake when the parent is live. Returns the model object.
-    static GameObject* Build(Transform* parent, const SoldierOptions& options = {});
+    static eng::GameObject* Build(eng::Transform* parent, const SoldierOptions& options = {});
 
     // The model as a prefab node, and a soldier root "Soldier" holding it as child 0.
     static nlohmann::ordered_json Describe(const SoldierOptions& options = {});
@@ -59,14 +59,12 @@ class SoldierModel {
 
     // Shared materials, registered as "SoldierAlly", "SoldierEnemy",
     // "SoldierNeutral", "SoldierSkin" and "SoldierGun".
-    static std::shared_ptr<Material> TeamMaterial(SoldierTeam team);
-    static std::shared_ptr<Material> SkinMaterial();
-    static std::shared_ptr<Material> GunMaterial();
+    static std::shared_ptr<eng::Material> TeamMaterial(SoldierTeam team);
+    static std::shared_ptr<eng::Material> SkinMaterial();
+    static std::shared_ptr<eng::Material> GunMaterial();
     static const char* TeamMaterialName(SoldierTeam team);
 
     // Gun meshes, registered by name: "SoldierRifle", "SoldierPistol",
     // "SoldierShotgun", "SoldierGatling", "SoldierBazooka", "SoldierCanon".
-    static std::shared_ptr<Mesh> GunMesh(const std::string& name);
+    static std::shared_ptr<eng::Mesh> GunMesh(const std::string& name);
 };
-
-}  // namespace eng

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <set>
 
+#include "game/SoldierModel.h"
 #include "platform/core/Engine.h"
 #include "platform/prefab/PrefabLoader.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/animation/Animator.h"
-#include "platform/render/animation/SoldierModel.h"
 #include "platform/render/particles/ParticleSystem.h"
 
 using namespace eng;
