@@ -13,6 +13,7 @@
 #include "platform/core/SystemRegistry.h"
 #include "platform/prefab/PrefabLoader.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/DataFiles.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/UiSystem.h"
 
@@ -54,7 +55,7 @@ std::string DefaultDataDir() {
 
 int RunGame(const RuntimeOptions& options) {
     EngineConfig config;
-    config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    config.dataDir = NormalFolderPath(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
     config.assetsDir = options.assetsDir;
     config.screenWidth = options.width;
     config.screenHeight = options.height;

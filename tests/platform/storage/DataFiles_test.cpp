@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFiles.h"
+#include "platform/storage/PrefStore.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -65,6 +67,29 @@ TEST_F(DataFilesSync, AFailedSyncLeavesTheOldFileInPlace) {
     EXPECT_EQ(calls.size(), 1u) << "no rename, so no folder sync, after the failed one";
     EXPECT_EQ(files.Read("ids/device_id"), "old-id\n");
     EXPECT_FALSE(files.Exists("ids/device_id.tmp"));
+}
+
+TEST(DataFolder, IsAbsoluteNormalAndHasNoTrailingSlash) {
+    std::string cwd = fs::current_path().string();
+    struct Case {
+        std::string given, normal;
+    };
+    const Case cases[] = {
+        {"/x/", "/x"},     {"/x", "/x"}, {"/x//y/./z/../", "/x/y"},
+        {"/x/y/..", "/x"}, {"/", "/"},   {"rel/dir/", cwd + "/rel/dir"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NormalFolderPath(c.given), c.normal) << c.given;
+    }
+
+    test::TempDir dir;
+    EngineConfig config;
+    config.dataDir = dir.str() + "/";
+    Engine engine(config);
+    EXPECT_EQ(engine.dataDir(), dir.str());
+    EXPECT_EQ(engine.prefs().path(), dir.str() + "/prefs.db");
+    EXPECT_EQ(DataFiles::Current().PathOf("image_a.dat"), dir.str() + "/image_a.dat");
 }
 
 }  // namespace
