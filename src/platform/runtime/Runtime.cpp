@@ -126,9 +126,11 @@ int RunGame(const RuntimeOptions& options) {
     if (scene.empty()) {
         Log::Warn("no scene to load (assets/scene.json missing); running an empty world");
     } else {
+        // A scene that does not load leaves nothing to play: say why and stop.
         std::string error;
         if (!LoadSceneFile(scene, engine.scene(), &error)) {
-            Log::Error("the scene could not be loaded; running an empty world");
+            Log::Error("the scene could not be loaded ({}); exiting", error);
+            return 1;
         }
     }
 

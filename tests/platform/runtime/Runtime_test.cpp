@@ -43,4 +43,27 @@ TEST_F(RuntimeRun, TheDataFolderIsNormalisedOnceAtStart) {
     EXPECT_TRUE(std::filesystem::exists(dir.file("data/logs/siegerun.log")));
 }
 
+TEST_F(RuntimeRun, ASceneThatFailsToLoadEndsTheRunWithStatus1AndItsError) {
+    struct Case {
+        const char* name;
+        const char* text;  // nullptr: no file at all
+        const char* error;
+    };
+    const Case cases[] = {
+        {"broken JSON", "{\"objects\": [\n  {\"name\": \"A\",\n}", "scene.json"},
+        {"unknown key", R"({"objects": [], "lights": []})", "unknown key 'lights'"},
+        {"missing file", nullptr, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(options.scene);
+        if (c.text) {
+            Scene(c.text);
+        }
+        EXPECT_EQ(Run(), 1) << c.name << "\n" << log;
+        EXPECT_NE(log.find(options.scene), std::string::npos) << c.name << "\n" << log;
+        EXPECT_NE(log.find(c.error), std::string::npos) << c.name << "\n" << log;
+        EXPECT_EQ(log.find("ran "), std::string::npos) << c.name << ": no frames after it";
+    }
+}
+
 }  // namespace
