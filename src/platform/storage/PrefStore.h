@@ -16,7 +16,8 @@
 //    the store runs from memory.
 // Running from memory (logged), every Set is kept and remembered; on a later Set,
 // with a growing back-off (1 s up to 30 s), and once more when the store closes,
-// the file is opened again and every value set meanwhile is written through.
+// the file is opened again and every value set meanwhile is written through
+// (never over a corrupt file that could not be moved aside).
 // persistent() is false while the store runs from memory. A healthy file is never
 // moved or deleted. Thread-safe.
 
