@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/storage/DataFiles.h"
 #include "platform/storage/PrefStore.h"
 
 namespace eng {
@@ -20,6 +21,8 @@ Engine::Engine(EngineConfig config)
         Log::Error("a second Engine was created while one is running; the new one takes over");
     }
     g_current = this;
+    // Everyone builds paths as dataDir() + "/" + name: no trailing slash, no "..".
+    config_.dataDir = NormalFolderPath(config_.dataDir);
     if (config_.assetsDir.empty()) {
         config_.assetsDir = SIEGERUN_SOURCE_ASSETS;
     }

@@ -36,6 +36,7 @@ class PrefStore;
 
 struct EngineConfig {
     // Where saves, logs and caches go; empty: nothing is written (in-memory preferences).
+    // The engine keeps it absolute and lexically normal, without a trailing slash.
     std::string dataDir;
     // Where the game's assets are read from; empty: the build's source assets.
     std::string assetsDir;

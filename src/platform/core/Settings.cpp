@@ -1,7 +1,14 @@
 #include "platform/core/Settings.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cassert>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string_view>
 
 #include "platform/core/Log.h"
 
@@ -75,44 +82,78 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
     return it->second.dump();
 }
 
-static int GetIntFrom(const nlohmann::json& v, int def) {
+namespace {
+
+// A setting's value as a number; nullopt for anything else (a boolean is not one).
+std::optional<double> AsNumber(const nlohmann::json& v) {
     if (v.is_number()) {
-        return v.get<int>();
+        return v.get<double>();
     }
-    if (v.is_boolean()) {
-        return v.get<bool>() ? 1 : 0;
+    if (!v.is_string()) {
+        return std::nullopt;
     }
-    if (v.is_string()) {
-        try {
-            return std::stoi(v.get<std::string>());
-        } catch (...) {
-        }
+    std::string_view text = v.get_ref<const std::string&>();
+    while (!text.empty() && text.front() == ' ') {
+        text.remove_prefix(1);
     }
-    return def;
+    while (!text.empty() && text.back() == ' ') {
+        text.remove_suffix(1);
+    }
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    double d = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
+    if (text.empty() || end != text.data() + text.size()) {
+        return std::nullopt;
+    }
+    if (ec == std::errc::result_out_of_range) {
+        return std::strtod(std::string(text).c_str(), nullptr);  // +-HUGE_VAL or nearly 0
+    }
+    return d;
 }
 
-int Settings::GetInt(const std::string& key, int def) const {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    return it == values_.end() ? def : GetIntFrom(it->second, def);
+// A value as JSON text, cut short for a log line (command-line text may be any bytes).
+std::string Shown(const nlohmann::json& v, size_t limit) {
+    std::string text = v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return text.size() > limit ? text.substr(0, limit) + "..." : text;
 }
 
-double Settings::GetDouble(const std::string& key, double def) const {
+}  // namespace
+
+double Settings::Number(const char* key, double def, double min, double max, bool whole) const {
+    assert(min <= max && def >= min && def <= max && "a setting's default lies in its range");
     std::lock_guard lock(mutex_);
     auto it = values_.find(key);
     if (it == values_.end()) {
         return def;
     }
-    if (it->second.is_number()) {
-        return it->second.get<double>();
-    }
-    if (it->second.is_string()) {
-        try {
-            return std::stod(it->second.get<std::string>());
-        } catch (...) {
+    std::optional<double> n = AsNumber(it->second);
+    double value = def;
+    const char* problem = "is not a number";
+    if (n && !std::isnan(*n)) {
+        value = std::clamp(*n, min, max);
+        problem = value != *n ? "is out of range" : "is not a whole number";
+        if (whole) {
+            value = std::round(value);
+        }
+        if (value == *n) {
+            return value;
         }
     }
-    return def;
+    if (warned_.insert(std::string(key) + "=" + Shown(it->second, 200)).second) {
+        Log::Warn("setting '{}' = {} {}; using {}{} (range {} to {})", key, Shown(it->second, 40),
+                  problem, n && !std::isnan(*n) ? "" : "the default ", value, min, max);
+    }
+    return value;
+}
+
+int Settings::GetInt(const IntSetting& setting) const {
+    return static_cast<int>(Number(setting.key, setting.def, setting.min, setting.max, true));
+}
+
+double Settings::GetDouble(const DoubleSetting& setting) const {
+    return Number(setting.key, setting.def, setting.min, setting.max, false);
 }
 
 bool Settings::GetBool(const std::string& key, bool def) const {

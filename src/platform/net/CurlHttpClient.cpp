@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberSettings.h"
 #include "platform/core/Settings.h"
 
 namespace eng {
@@ -52,7 +53,7 @@ CurlHttpClient::CurlHttpClient() : CurlHttpClient(Engine::Current().mainQueue())
 
 CurlHttpClient::CurlHttpClient(MainThreadQueue& completions, int workers)
     : completions_(completions),
-      timeoutMs_(std::max(1, Settings::Current().GetInt("http_timeout_seconds", 15)) * 1000),
+      timeoutMs_(Settings::Current().GetInt(kHttpTimeoutSeconds) * 1000),
       alive_(std::make_shared<std::atomic<bool>>(true)) {
     GlobalInitOnce();
     for (int i = 0; i < std::max(1, workers); ++i) {
@@ -62,7 +63,7 @@ CurlHttpClient::CurlHttpClient(MainThreadQueue& completions, int workers)
 
 CurlHttpClient::~CurlHttpClient() {
     alive_->store(false);
-    int grace = std::max(0, Settings::Current().GetInt("http_shutdown_grace_ms", 2000));
+    int grace = Settings::Current().GetInt(kHttpShutdownGraceMs);
     abortAtMs_ = SteadyMs() + grace;
     {
         std::lock_guard lock(mutex_);

@@ -13,6 +13,7 @@
 #include "platform/core/SystemRegistry.h"
 #include "platform/prefab/PrefabLoader.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/DataFiles.h"
 #include "platform/storage/Resources.h"
 #include "platform/ui/UiSystem.h"
 
@@ -54,7 +55,7 @@ std::string DefaultDataDir() {
 
 int RunGame(const RuntimeOptions& options) {
     EngineConfig config;
-    config.dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+    config.dataDir = NormalFolderPath(options.dataDir.empty() ? DefaultDataDir() : options.dataDir);
     config.assetsDir = options.assetsDir;
     config.screenWidth = options.width;
     config.screenHeight = options.height;
@@ -125,9 +126,11 @@ int RunGame(const RuntimeOptions& options) {
     if (scene.empty()) {
         Log::Warn("no scene to load (assets/scene.json missing); running an empty world");
     } else {
+        // A scene that does not load leaves nothing to play: say why and stop.
         std::string error;
         if (!LoadSceneFile(scene, engine.scene(), &error)) {
-            Log::Error("the scene could not be loaded; running an empty world");
+            Log::Error("the scene could not be loaded ({}); exiting", error);
+            return 1;
         }
     }
 

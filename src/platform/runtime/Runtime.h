@@ -28,7 +28,8 @@ struct RuntimeOptions {
 };
 
 std::string DefaultDataDir();
-// Runs the game; returns the process exit code.
+// Runs the game; returns the process exit code: 0, or 1 when the data folder, the
+// backend or the scene (the loader's error is logged) fails, or no screenshot is taken.
 int RunGame(const RuntimeOptions& options);
 
 }  // namespace eng

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/services/GeneratedIds.h"
 
@@ -87,7 +88,7 @@ void DesktopDevicePlugin::RequestCountryCode(std::function<void(const std::strin
     // Read here, on the main thread: the environment and settings are not the worker's.
     std::string country = CurrentCountry();
     worker_->Post([answer = std::move(answer), country] { answer(country); },
-                  Settings::Current().GetInt("device_answer_delay_ms", 50));
+                  Settings::Current().GetInt(kDeviceAnswerDelayMs));
 }
 
 void DesktopDevicePlugin::RequestAdsIdentify(std::function<void(const std::string&)> answer) {
@@ -96,7 +97,7 @@ void DesktopDevicePlugin::RequestAdsIdentify(std::function<void(const std::strin
     }
     worker_->Post([answer = std::move(answer),
                    files = files_] { answer(KeptId(files, "ads_identify", IsUuid, RandomUuid)); },
-                  Settings::Current().GetInt("device_answer_delay_ms", 50));
+                  Settings::Current().GetInt(kDeviceAnswerDelayMs));
 }
 
 void DesktopDevicePlugin::Vibrate(int amplitude, int durationMs) {

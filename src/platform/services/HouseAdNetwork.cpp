@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/NumberSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/services/HouseAdPresenter.h"
 
@@ -70,7 +71,7 @@ HouseAdNetwork::~HouseAdNetwork() {
 }
 
 int HouseAdNetwork::LatencyMs() const {
-    return std::max(0, Settings::Current().GetInt("ads_latency_ms", 300));
+    return Settings::Current().GetInt(kAdsLatencyMs);
 }
 
 void HouseAdNetwork::Post(Raise raise, int delayMs) {
@@ -146,7 +147,7 @@ void HouseAdNetwork::FetchRewarded(int delayMs) {
             if (!rewardedReportedEmpty_.exchange(true)) {
                 Call(events_.rewardedAvailabilityChanged, false);
             }
-            int retry = std::max(1, Settings::Current().GetInt("ads_retry_ms", 5000));
+            int retry = Settings::Current().GetInt(kAdsRetryMs);
             FetchRewarded(retry);
         },
         delayMs);
@@ -271,7 +272,7 @@ void HouseAdNetwork::Advance(float seconds) {
             });
         }
     }
-    double autoClose = Settings::Current().GetDouble("ads_auto_close_seconds", 0.0);
+    double autoClose = Settings::Current().GetDouble(kAdsAutoCloseSeconds);
     if (autoClose > 0.0 && view_.elapsed >= closableAt + autoClose) {
         Close();
     }

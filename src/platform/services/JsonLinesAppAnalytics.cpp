@@ -1,6 +1,7 @@
 #include "platform/services/JsonLinesAppAnalytics.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/NumberSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/storage/DataFiles.h"
 
@@ -12,7 +13,7 @@ std::string AnalyticsPath(const std::string& fileName) {
 
 JsonLinesAppAnalytics::JsonLinesAppAnalytics(HttpClient* http)
     : log_(AnalyticsPath("app.jsonl"), http, Settings::Current().GetString("analytics_url"),
-           Settings::Current().GetInt("analytics_batch_size", 20)) {}
+           Settings::Current().GetInt(kAnalyticsBatchSize)) {}
 
 void JsonLinesAppAnalytics::Event(const std::string& name, nlohmann::json params) {
     log_.Append({{"ts", Clock::Current().NowMs()},

@@ -1,6 +1,7 @@
 #include "platform/services/JsonLinesEngineAnalytics.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/NumberSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/services/JsonLinesAppAnalytics.h"
 
@@ -8,7 +9,7 @@ namespace eng {
 
 JsonLinesEngineAnalytics::JsonLinesEngineAnalytics(HttpClient* http)
     : log_(AnalyticsPath("engine.jsonl"), http, Settings::Current().GetString("analytics_url"),
-           Settings::Current().GetInt("analytics_batch_size", 20)) {}
+           Settings::Current().GetInt(kAnalyticsBatchSize)) {}
 
 void JsonLinesEngineAnalytics::CustomEvent(const std::string& name,
                                            const std::map<std::string, std::string>& params) {

@@ -1,6 +1,7 @@
 #include "platform/services/LocalPushMessaging.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/NumberSettings.h"
 #include "platform/core/Settings.h"
 #include "platform/services/GeneratedIds.h"
 
@@ -21,7 +22,7 @@ void LocalPushMessaging::Start(std::function<void(const std::string& token)> onT
         return;
     }
     worker_ = std::make_unique<TaskThread>("push");
-    int delay = Settings::Current().GetInt("device_answer_delay_ms", 50);
+    int delay = Settings::Current().GetInt(kDeviceAnswerDelayMs);
     worker_->Post(
         [files = files_, onToken = std::move(onToken)] {
             std::string token = KeptId(

@@ -1,8 +1,14 @@
 #include "platform/storage/DataFiles.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <system_error>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -10,6 +16,19 @@
 namespace fs = std::filesystem;
 
 namespace eng {
+
+std::string NormalFolderPath(const std::string& folder) {
+    if (folder.empty()) {
+        return {};
+    }
+    std::error_code ec;
+    fs::path p = fs::absolute(folder, ec);
+    std::string s = (ec ? fs::path(folder) : p).lexically_normal().string();
+    while (s.size() > 1 && s.back() == '/') {
+        s.pop_back();
+    }
+    return s;
+}
 
 bool IsSafeRelativePath(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) {
@@ -40,6 +59,50 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return ss.str();
 }
 
+namespace {
+
+std::mutex g_syncMutex;
+SyncHook g_syncHook;
+
+int Sync(int fd, const std::string& path) {
+    SyncHook hook;
+    {
+        std::lock_guard lock(g_syncMutex);
+        hook = g_syncHook;
+    }
+    if (hook) {
+        return hook(fd, path);
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+std::string ErrorText(int err) {
+    return std::error_code(err, std::generic_category()).message();
+}
+
+// Writes all of `bytes` to `fd`; 0 or an errno.
+int WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+void SetSyncHookForTests(SyncHook hook) {
+    std::lock_guard lock(g_syncMutex);
+    g_syncHook = std::move(hook);
+}
+
 bool WriteWholeFileAtomic(const std::string& path, const std::string& bytes) {
     std::error_code ec;
     fs::path target(path);
@@ -47,24 +110,40 @@ bool WriteWholeFileAtomic(const std::string& path, const std::string& bytes) {
         fs::create_directories(target.parent_path(), ec);
     }
     std::string tmp = path + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            Log::Error("cannot write {}", tmp);
-            return false;
-        }
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            Log::Error("writing {} failed", tmp);
-            return false;
-        }
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        Log::Error("cannot write {}: {}", tmp, ErrorText(errno));
+        return false;
+    }
+    // The data must be on the disk before the rename makes it the file.
+    int err = WriteAll(fd, bytes);
+    if (err == 0) {
+        err = Sync(fd, tmp);
+    }
+    if (::close(fd) != 0 && err == 0) {
+        err = errno;
+    }
+    if (err != 0) {
+        Log::Error("writing {} failed: {}; {} is left as it was", tmp, ErrorText(err), path);
+        fs::remove(tmp, ec);
+        return false;
     }
     fs::rename(tmp, target, ec);
     if (ec) {
         Log::Error("cannot move {} into place: {}", tmp, ec.message());
         fs::remove(tmp, ec);
         return false;
+    }
+    // The rename itself lasts through a power cut only once the folder is synced.
+    std::string folder = target.has_parent_path() ? target.parent_path().string() : ".";
+    int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    err = dir < 0 ? errno : Sync(dir, folder);
+    if (dir >= 0) {
+        ::close(dir);
+    }
+    if (err != 0) {
+        Log::Warn("{} is written but its folder could not be synced ({}); a power cut may undo it",
+                  path, ErrorText(err));
     }
     return true;
 }

@@ -2,9 +2,11 @@
 // Whole-file read, write, exists and delete inside the app's data folder.
 // Names are relative to the folder ("cache/ab12.png"); absolute names and ".."
 // are refused, so outside input cannot reach other files. Writes go to a
-// temporary file renamed into place, so a crash never leaves half a file.
+// temporary file that is synced to the disk, renamed into place and then its
+// folder synced, so neither a crash nor a power cut leaves half or no file.
 // Thread-safe (each call touches one file).
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -29,10 +31,20 @@ class DataFiles {
     std::string root_;
 };
 
+// `folder` as an absolute, lexically normal path with no trailing slash ("/x/"
+// and "/x/./y/.." are "/x"; a relative one is taken from the working folder), so
+// that folder + "/" + name is always a clean path. Empty stays empty.
+std::string NormalFolderPath(const std::string& folder);
 // True for a relative path with no "..", no empty root and no NUL.
 bool IsSafeRelativePath(const std::string& name);
 // Whole-file helpers for any path (asset reading, tests).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 bool WriteWholeFileAtomic(const std::string& path, const std::string& bytes);
+
+// Test seam: WriteWholeFileAtomic syncs through this, first the temporary file
+// (before the rename), then the folder (after it). The hook returns 0 or an
+// errno; an empty hook restores fsync(2). Any thread.
+using SyncHook = std::function<int(int fd, const std::string& path)>;
+void SetSyncHookForTests(SyncHook hook);
 
 }  // namespace eng

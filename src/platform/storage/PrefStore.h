@@ -6,10 +6,20 @@
 // power loss right after the call returns. Reads come from an in-memory copy.
 // A key holds one type: reading it as another type yields the default.
 //
-// Opening checks the file (quick_check). A corrupt or unreadable file is moved
-// aside as "<file>.corrupt-<ms>" with a logged error and a fresh store starts;
-// if even that fails the store runs in memory and says so in the log.
-// Thread-safe.
+// Opening checks the file (quick_check). What happens when the file is not usable:
+//  - corrupt (SQLite says so, or quick_check finds a fault): it is moved aside as
+//    "<file>.corrupt-<ms>" (with its -wal and -shm) and a fresh file starts. If the
+//    move fails the file is left in place and the store runs from memory.
+//  - locked by another process: opening is retried with a back-off for about two
+//    seconds, then the store runs from memory and leaves the file alone.
+//  - full disk, I/O error, read-only or missing permission, at open or at a write:
+//    the store runs from memory.
+// Running from memory (logged), every Set is kept and remembered; on a later Set,
+// with a growing back-off (1 s up to 30 s), and once more when the store closes,
+// the file is opened again and every value set meanwhile is written through
+// (never over a corrupt file that could not be moved aside).
+// persistent() is false while the store runs from memory. A healthy file is never
+// moved or deleted. Thread-safe.
 
 #include <cstdint>
 #include <memory>
@@ -17,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 
 struct sqlite3;
@@ -42,7 +53,8 @@ class PrefStore {
     void SetString(const std::string& key, const std::string& value);
 
     const std::string& path() const { return path_; }
-    bool persistent() const { return db_ != nullptr && !path_.empty(); }
+    // True while values reach the file; false without a path or while running from memory.
+    bool persistent() const;
     // Where a corrupt file was moved at open; empty when none was.
     const std::string& quarantinedFile() const { return quarantined_; }
 
@@ -51,10 +63,24 @@ class PrefStore {
 
   private:
     using Value = std::variant<int32_t, float, std::string>;
-    bool Open(const std::string& path);
+    enum class Trouble { None, Corrupt, Busy, Unavailable };
+    struct Outcome {
+        Trouble trouble = Trouble::None;
+        std::string what;
+    };
+
+    // Opens the file with a busy back-off (`waitWhenBusy`), moves a corrupt one aside
+    // and writes the pending values through; false when running from memory after it.
+    bool Attach(bool waitWhenBusy);
+    Outcome TryOpen();
+    Outcome Fail(int rc, const std::string& what);
+    Outcome ReadAll();
+    Outcome WritePending();
+    Outcome Upsert(const std::string& key, const Value& v);
+    bool Quarantine(const std::string& why);
+    void RunFromMemory(const Outcome& why);
     void Close();
     void Write(const std::string& key, const Value& v);
-    void LoadAll();
 
     std::string path_;
     std::string quarantined_;
@@ -62,6 +88,12 @@ class PrefStore {
     ::sqlite3_stmt* upsert_ = nullptr;
     mutable std::mutex mutex_;
     std::unordered_map<std::string, Value> values_;
+    // Keys set while the file could not take them, written at the next Attach.
+    std::unordered_set<std::string> pending_;
+    bool fromMemory_ = false;  // the file failed this run and is not attached now
+    bool retry_ = true;        // false once a corrupt file could not be moved aside
+    int64_t nextRetryMs_ = 0;
+    int64_t retryDelayMs_ = 0;
 };
 
 }  // namespace eng

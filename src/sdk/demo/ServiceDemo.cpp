@@ -1,5 +1,7 @@
 #include "sdk/demo/ServiceDemo.h"
 
+#include <algorithm>
+
 #include "platform/input/Input.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "sdk/ads/AdsHelper.h"
@@ -8,8 +10,10 @@
 namespace tolvo::sdk {
 
 void ServiceDemo::Start() {
-    autoplayAfter = static_cast<float>(
-        eng::Settings::Current().GetDouble("service_demo_autoplay", autoplayAfter));
+    // The prefab's value is the default; 0 never asks by itself.
+    const eng::DoubleSetting autoplay{"service_demo_autoplay",
+                                      std::clamp(autoplayAfter, 0.0f, 3600.0f), 0.0, 3600.0};
+    autoplayAfter = static_cast<float>(eng::Settings::Current().GetDouble(autoplay));
 }
 
 void ServiceDemo::Update() {

@@ -71,6 +71,17 @@ TEST_F(SDKManagerTest, CachedPictureRoundTripsThroughTheDataFolder) {
     EXPECT_EQ(bigger->GetPixel(2, 0), Checker(4, 4).GetPixel(1, 0));
 }
 
+TEST_F(SDKManagerTest, ADataFolderGivenWithATrailingSlashStillCachesPictures) {
+    engine.reset();
+    eng::EngineConfig config;
+    config.dataDir = dataDir.string() + "/";  // --data-dir /x/
+    engine.emplace(config);
+    std::string id = SDKManager::createIdImgFromUrl("https://cdn.test/icons/a.png");
+    EXPECT_EQ(SDKManager::getPathFromIdImg(id), dataDir.string() + "/image_" + id + ".dat");
+    SDKManager::SaveTextureInLocal(Checker(2, 2), id);
+    EXPECT_TRUE(SDKManager::checkTextureInLocal(id));
+}
+
 TEST_F(SDKManagerTest, VeryLongUrlsStillGetACacheFile) {
     std::string url = "https://cdn.test/" + std::string(900, 'x') + ".png";
     std::string id = SDKManager::createIdImgFromUrl(url);
