@@ -1,6 +1,8 @@
 #include "platform/core/Settings.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -82,7 +84,16 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
 
 static int GetIntFrom(const nlohmann::json& v, int def) {
     if (v.is_number()) {
-        return v.get<int>();
+        // Saturated: converting a number an int cannot hold is undefined behaviour.
+        double d = v.is_number_float() ? v.get<double>() : 0.0;
+        if (v.is_number_unsigned()) {
+            return static_cast<int>(std::min<uint64_t>(v.get<uint64_t>(), INT_MAX));
+        }
+        if (v.is_number_integer()) {
+            return static_cast<int>(std::clamp<int64_t>(v.get<int64_t>(), INT_MIN, INT_MAX));
+        }
+        return static_cast<int>(
+            std::clamp(d, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
     }
     if (v.is_boolean()) {
         return v.get<bool>() ? 1 : 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 
 #include "TempDir.h"
@@ -44,6 +45,21 @@ TEST(SettingsFile, DeepOverridesStayPlainText) {
     EXPECT_EQ(settings.GetString("k"), deep);
     EXPECT_TRUE(settings.ApplyOverride("n=42"));
     EXPECT_EQ(settings.GetInt("n", 0), 42);
+}
+
+TEST(SettingsFile, NumbersAnIntCannotHoldReadAsTheNearestInt) {
+    test::TempDir dir;
+    std::ofstream(dir.file("settings.json"))
+        << R"({"big": 1e300, "small": -1e300, "wide": 3000000000, "huge": 18446744073709551615,
+              "low": -3000000000, "half": 2.5})";
+    Settings settings;
+    settings.LoadFile(dir.file("settings.json"));
+    EXPECT_EQ(settings.GetInt("big", 0), INT_MAX);
+    EXPECT_EQ(settings.GetInt("small", 0), INT_MIN);
+    EXPECT_EQ(settings.GetInt("wide", 0), INT_MAX);
+    EXPECT_EQ(settings.GetInt("huge", 0), INT_MAX);
+    EXPECT_EQ(settings.GetInt("low", 0), INT_MIN);
+    EXPECT_EQ(settings.GetInt("half", 0), 2);
 }
 
 }  // namespace
