@@ -3,7 +3,7 @@ PRESET_TEST ?= asan
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all run test bench build release deps format clean
+.PHONY: all run test bench build release deps format clean fuzz
 
 all: release
 
@@ -24,6 +24,13 @@ test: deps
 	cmake --preset $(PRESET_TEST) >/dev/null
 	cmake --build --preset $(PRESET_TEST) -j $(JOBS)
 	ctest --preset $(PRESET_TEST) -j $(JOBS)
+
+# Builds the libFuzzer targets (clang) and runs each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done

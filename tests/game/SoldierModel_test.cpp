@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
 #include <set>
+#include <sstream>
 
 #include "game/SoldierModel.h"
 #include "platform/core/Engine.h"
@@ -181,21 +183,106 @@ TEST_F(Soldiers, ShowOffReturnsToTheGunsIdle) {
     EXPECT_EQ(anim->GetCurrentAnimatorStateInfo(0).name, "AUG_Idle");
 }
 
+// One line per object and per component of a template tree, with every
+// prefab field of the soldier's component types, so two trees compare whole.
+void DescribeTree(const GameObject& go, const std::string& path, std::vector<std::string>& out) {
+    std::ostringstream o;
+    o << std::setprecision(9);
+    auto vec = [&](const auto& v, int n) {
+        o << "(";
+        for (int i = 0; i < n; ++i) {
+            o << (i ? "," : "") << v[i];
+        }
+        o << ")";
+    };
+    auto range = [&](const char* name, const FloatRange& r) {
+        o << " " << name << "=" << r.min << ".." << r.max;
+    };
+    const Transform& t = go.transform();
+    o << path << ": name=" << go.name << " tag=" << go.tag << " layer=" << go.layer()
+      << " active=" << go.activeSelf() << " position=";
+    vec(t.localPosition(), 3);
+    o << " rotation=";
+    vec(t.localRotation(), 4);
+    o << " scale=";
+    vec(t.localScale(), 3);
+    out.push_back(o.str());
+    for (const auto& c : go.components()) {
+        o.str("");
+        o << path << ": " << c->TypeName() << " enabled=" << c->enabled();
+        if (dynamic_cast<const Transform*>(c.get())) {
+            o << " (see the object's line)";
+        } else if (auto* f = dynamic_cast<const MeshFilter*>(c.get())) {
+            o << " mesh=" << f->mesh.get();
+        } else if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            o << " castShadows=" << r->castShadows << " materials=";
+            for (const auto& m : r->materials) {
+                o << (m ? m->name : "null") << "@" << m.get() << " ";
+            }
+        } else if (auto* a = dynamic_cast<const Animator*>(c.get())) {
+            o << " controllerName=" << a->controllerName << " speed=" << a->speed
+              << " useUnscaledTime=" << a->useUnscaledTime;
+        } else if (auto* p = dynamic_cast<const ParticleSystem*>(c.get())) {
+            o << " duration=" << p->duration << " looping=" << p->looping
+              << " playOnAwake=" << p->playOnAwake << " useUnscaledTime=" << p->useUnscaledTime
+              << " maxParticles=" << p->maxParticles;
+            range("startLifetime", p->startLifetime);
+            range("startSpeed", p->startSpeed);
+            range("startSize", p->startSize);
+            range("startRotation", p->startRotation);
+            o << " startColor=";
+            vec(p->startColor.min, 4);
+            vec(p->startColor.max, 4);
+            o << " gravityModifier=" << p->gravityModifier
+              << " simulationSpace=" << static_cast<int>(p->simulationSpace)
+              << " scalingMode=" << static_cast<int>(p->scalingMode)
+              << " randomSeed=" << p->randomSeed << " rateOverTime=" << p->rateOverTime
+              << " bursts=";
+            for (const ParticleBurst& b : p->bursts) {
+                o << b.time << "/" << b.count << "/" << b.cycles << "/" << b.repeatInterval << " ";
+            }
+            const ParticleShape& sh = p->shape;
+            o << " shape=" << sh.enabled << "/" << static_cast<int>(sh.type) << "/" << sh.radius
+              << "/" << sh.angle;
+            vec(sh.boxSize, 3);
+            vec(sh.position, 3);
+            o << " colorOverLifetime=" << p->colorOverLifetime.enabled;
+            vec(p->colorOverLifetime.from, 4);
+            vec(p->colorOverLifetime.to, 4);
+            o << " sizeOverLifetime=" << p->sizeOverLifetime.enabled << "/"
+              << p->sizeOverLifetime.from << "/" << p->sizeOverLifetime.to;
+            const TextureSheetAnimation& ts = p->textureSheetAnimation;
+            o << " textureSheet=" << ts.enabled << "/" << ts.tilesX << "/" << ts.tilesY << "/"
+              << static_cast<int>(ts.mode) << "/" << ts.rowIndex << "/" << ts.cycleCount
+              << " renderEnabled=" << p->renderEnabled << " sprite=" << p->sprite.get()
+              << " additive=" << p->additive;
+        } else {
+            ADD_FAILURE() << path << ": no comparison for " << c->TypeName()
+                          << "; add its fields here";
+        }
+        out.push_back(o.str());
+    }
+    for (const Transform* child : t.children()) {
+        DescribeTree(child->gameObject(), path + "/" + child->gameObject().name, out);
+    }
+}
+
 TEST_F(Soldiers, PrefabFilesAreTheBuiltModels) {
     struct Variant {
         const char* name;
         SoldierOptions options;
     };
+    // Soldier.json is the builder's ally written out; the others are variants of it.
     const Variant variants[] = {
         {"Soldier", {SoldierTeam::Ally, "Soldier", true}},
         {"SoldierEnemy", {SoldierTeam::Enemy, "Soldier", true}},
         {"SoldierHero", {SoldierTeam::Ally, "Hero", true}},
         {"SoldierBoss", {SoldierTeam::Enemy, "Boss", true}},
     };
-    for (const Variant& v : variants) {
-        std::string path = std::string("assets/prefabs/") + v.name + ".json";
-        nlohmann::ordered_json described = SoldierModel::DescribeSoldier(v.options);
-        described["name"] = v.name;
+    {
+        const char* path = "assets/prefabs/Soldier.json";
+        nlohmann::ordered_json described = SoldierModel::DescribeSoldier(variants[0].options);
+        described["name"] = "Soldier";
         if (std::getenv("SIEGERUN_WRITE_SOLDIER_PREFAB")) {
             std::ofstream(path) << described.dump(2) << "\n";
         }
@@ -204,9 +291,26 @@ TEST_F(Soldiers, PrefabFilesAreTheBuiltModels) {
         EXPECT_EQ(nlohmann::json::parse(in, nullptr, false),
                   nlohmann::json::parse(described.dump()))
             << path << " differs from the builder; regenerate with SIEGERUN_WRITE_SOLDIER_PREFAB=1";
-
+    }
+    for (const Variant& v : variants) {
+        SCOPED_TRACE(v.name);
+        nlohmann::ordered_json described = SoldierModel::DescribeSoldier(v.options);
+        described["name"] = v.name;
+        PrefabResult built =
+            PrefabLoader::LoadJson(nlohmann::json::parse(described.dump()),
+                                   std::string("described ") + v.name, engine.templates());
+        ASSERT_TRUE(built) << built.error;
         GameObject* tmpl = Prefabs::Get(std::string("prefabs/") + v.name);
-        ASSERT_NE(tmpl, nullptr) << path;
+        ASSERT_NE(tmpl, nullptr);
+        std::vector<std::string> want, got;
+        DescribeTree(*built.root, v.name, want);
+        DescribeTree(*tmpl, v.name, got);
+        ASSERT_EQ(got.size(), want.size());
+        EXPECT_GT(got.size(), 40u) << "the whole model is compared";
+        for (size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i], want[i]);
+        }
+
         GameObject* soldier = Instantiate(*tmpl);
         engine.Run(10, kDt);
         auto* anim = soldier->transform().GetChild(0)->gameObject().GetComponent<Animator>();

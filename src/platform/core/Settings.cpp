@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string_view>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace eng {
@@ -32,9 +34,12 @@ void Settings::LoadFile(const std::string& path) {
     if (!in) {
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    nlohmann::json doc = ParseJson(text, &error);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("settings file {} is not a JSON object; using defaults", path);
+        Log::Error("settings file {} is not a JSON object{}; using defaults", path,
+                   doc.is_discarded() ? " (" + error + ")" : "");
         return;
     }
     std::lock_guard lock(mutex_);
@@ -52,7 +57,7 @@ bool Settings::ApplyOverride(const std::string& assignment) {
     std::string key = assignment.substr(0, eq);
     std::string raw = assignment.substr(eq + 1);
     // Numbers and booleans keep their type; anything else is a string.
-    nlohmann::json v = nlohmann::json::parse(raw, nullptr, false);
+    nlohmann::json v = ParseJson(raw);
     if (v.is_discarded() || v.is_object() || v.is_array()) {
         v = raw;
     }

@@ -19,13 +19,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -82,13 +86,66 @@ struct FieldIO {
     }
 };
 
+// A JSON number as T, or nullopt when T cannot hold it (converting an
+// out-of-range value is undefined behaviour, so it is refused first).
+template <class T>
+std::optional<T> NumberAs(const nlohmann::json& j) {
+    if (j.is_number_integer()) {
+        if constexpr (std::is_integral_v<T>) {
+            if (j.is_number_unsigned()) {
+                auto v = j.get<uint64_t>();
+                if (v > static_cast<uint64_t>(std::numeric_limits<T>::max())) {
+                    return std::nullopt;
+                }
+                return static_cast<T>(v);
+            }
+            auto v = j.get<int64_t>();
+            if constexpr (std::is_unsigned_v<T>) {
+                if (v < 0 || static_cast<uint64_t>(v) > std::numeric_limits<T>::max()) {
+                    return std::nullopt;
+                }
+            } else {
+                if (v < std::numeric_limits<T>::min() || v > std::numeric_limits<T>::max()) {
+                    return std::nullopt;
+                }
+            }
+            return static_cast<T>(v);
+        } else {
+            return static_cast<T>(j.get<double>());
+        }
+    }
+    if (!j.is_number()) {
+        return std::nullopt;
+    }
+    double v = j.get<double>();
+    if (!std::isfinite(v)) {
+        return std::nullopt;
+    }
+    if constexpr (std::is_integral_v<T>) {
+        // Whole numbers only, inside T's range (max + 1 is exact as a double).
+        if (v != std::floor(v) || v < static_cast<double>(std::numeric_limits<T>::min()) ||
+            v >= static_cast<double>(std::numeric_limits<T>::max()) + 1.0) {
+            return std::nullopt;
+        }
+    } else {
+        if (std::abs(v) > static_cast<double>(std::numeric_limits<T>::max())) {
+            return std::nullopt;
+        }
+    }
+    return static_cast<T>(v);
+}
+
 template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
         if (!j.is_number()) {
-            ctx.Fail("expected a number, got " + j.dump());
+            ctx.Fail("expected a number, got " + JsonPreview(j));
         }
-        out = j.get<T>();
+        std::optional<T> v = NumberAs<T>(j);
+        if (!v) {
+            ctx.Fail("number " + JsonPreview(j) + " does not fit this field");
+        }
+        out = *v;
     }
 };
 
@@ -98,9 +155,9 @@ struct FieldIO<bool> {
         if (j.is_boolean()) {
             out = j.get<bool>();
         } else if (j.is_number_integer()) {
-            out = j.get<int>() != 0;
+            out = j.get<int64_t>() != 0;
         } else {
-            ctx.Fail("expected true or false, got " + j.dump());
+            ctx.Fail("expected true or false, got " + JsonPreview(j));
         }
     }
 };
@@ -109,7 +166,7 @@ template <>
 struct FieldIO<std::string> {
     static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
         if (!j.is_string()) {
-            ctx.Fail("expected a string, got " + j.dump());
+            ctx.Fail("expected a string, got " + JsonPreview(j));
         }
         out = j.get<std::string>();
     }
@@ -119,17 +176,25 @@ template <class T>
 struct FieldIO<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
         if (j.is_number_integer()) {
-            out = static_cast<T>(j.get<int>());
+            std::optional<std::underlying_type_t<T>> n = NumberAs<std::underlying_type_t<T>>(j);
+            if (!n) {
+                ctx.Fail("enum value " + JsonPreview(j) + " is out of range");
+            }
+            out = static_cast<T>(*n);
+            // A named enum maps unknown numbers to its first name; refuse those.
+            if (nlohmann::json(out).template get<T>() != out) {
+                ctx.Fail("unknown enum value " + JsonPreview(j));
+            }
             return;
         }
         try {
             j.get_to(out);
         } catch (const nlohmann::json::exception& e) {
-            ctx.Fail(std::string("bad enum value ") + j.dump() + ": " + e.what());
+            ctx.Fail(std::string("bad enum value ") + JsonPreview(j) + ": " + e.what());
         }
         // NLOHMANN_JSON_SERIALIZE_ENUM maps unknown names to its first entry; refuse them.
         if (nlohmann::json(out) != j) {
-            ctx.Fail(std::string("unknown enum value ") + j.dump());
+            ctx.Fail(std::string("unknown enum value ") + JsonPreview(j));
         }
     }
 };
@@ -139,13 +204,14 @@ inline void ReadFloats(const nlohmann::json& j, float* out, LoadContext& ctx, in
     static const char* names[] = {"x", "y", "z", "w"};
     if (j.is_array()) {
         if (static_cast<int>(j.size()) < minCount || static_cast<int>(j.size()) > N) {
-            ctx.Fail("expected " + std::to_string(N) + " numbers, got " + j.dump());
+            ctx.Fail("expected " + std::to_string(N) + " numbers, got " + JsonPreview(j));
         }
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) {
-                ctx.Fail("expected numbers, got " + j.dump());
+            std::optional<float> v = NumberAs<float>(j[i]);
+            if (!v) {
+                ctx.Fail("expected numbers, got " + JsonPreview(j));
             }
-            out[i] = j[i].get<float>();
+            out[i] = *v;
         }
     } else if (j.is_object()) {
         for (auto& [k, v] : j.items()) {
@@ -155,17 +221,22 @@ inline void ReadFloats(const nlohmann::json& j, float* out, LoadContext& ctx, in
                     idx = i;
                 }
             }
-            if (idx < 0 || !v.is_number()) {
-                ctx.Fail("bad vector component '" + k + "'");
+            std::optional<float> f = NumberAs<float>(v);
+            if (idx < 0 || !f) {
+                ctx.Fail("bad vector component '" + TextPreview(k, 40) + "'");
             }
-            out[idx] = v.template get<float>();
+            out[idx] = *f;
         }
     } else if (j.is_number() && N > 1) {
+        std::optional<float> v = NumberAs<float>(j);
+        if (!v) {
+            ctx.Fail("number " + JsonPreview(j) + " does not fit this field");
+        }
         for (int i = 0; i < N; ++i) {
-            out[i] = j.get<float>();  // a single number fills every axis (uniform scale)
+            out[i] = *v;  // a single number fills every axis (uniform scale)
         }
     } else {
-        ctx.Fail("expected a vector, got " + j.dump());
+        ctx.Fail("expected a vector, got " + JsonPreview(j));
     }
 }
 
@@ -189,7 +260,7 @@ struct FieldIO<Vec4> {
             Color bad(-1.0f);
             Color c = ColorFromHex(j.get<std::string>(), bad);
             if (c == bad) {
-                ctx.Fail("bad colour " + j.dump());
+                ctx.Fail("bad colour " + JsonPreview(j));
             }
             v = c;
             return;
@@ -211,7 +282,7 @@ template <class T>
 struct FieldIO<std::vector<T>> {
     static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) {
-            ctx.Fail("expected an array, got " + j.dump());
+            ctx.Fail("expected an array, got " + JsonPreview(j));
         }
         // Sized first: deferred references keep pointers to the elements.
         out.clear();
@@ -250,7 +321,7 @@ struct FieldIO<Ref<T>> {
             return;
         }
         if (!j.is_string()) {
-            ctx.Fail("expected a reference path (string), got " + j.dump());
+            ctx.Fail("expected a reference path (string), got " + JsonPreview(j));
         }
         out = nullptr;
         if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Object>) {
@@ -265,23 +336,23 @@ struct FieldIO<Ref<T>> {
 }  // namespace eng
 
 // ENG_STRUCT(Type, field...): lets a plain struct be a field, read as a JSON object.
-#define ENG_STRUCT(Type, ...)                                                         \
-    template <>                                                                       \
-    struct eng::FieldIO<Type> {                                                       \
-        static void Read(const nlohmann::json& j, Type& v, ::eng::LoadContext& ctx) { \
-            if (!j.is_object()) {                                                     \
-                ctx.Fail("expected an object for " #Type);                            \
-            }                                                                         \
-            for (auto& [k, val] : j.items()) {                                        \
-                bool known = false;                                                   \
-                ctx.Push(k);                                                          \
-                ENG_FOR_EACH(ENG_STRUCT_FIELD, Type, __VA_ARGS__)                     \
-                if (!known) {                                                         \
-                    ctx.Fail("unknown field '" + k + "' for " #Type);                 \
-                }                                                                     \
-                ctx.Pop();                                                            \
-            }                                                                         \
-        }                                                                             \
+#define ENG_STRUCT(Type, ...)                                                                 \
+    template <>                                                                               \
+    struct eng::FieldIO<Type> {                                                               \
+        static void Read(const nlohmann::json& j, Type& v, ::eng::LoadContext& ctx) {         \
+            if (!j.is_object()) {                                                             \
+                ctx.Fail("expected an object for " #Type);                                    \
+            }                                                                                 \
+            for (auto& [k, val] : j.items()) {                                                \
+                bool known = false;                                                           \
+                ctx.Push(k);                                                                  \
+                ENG_FOR_EACH(ENG_STRUCT_FIELD, Type, __VA_ARGS__)                             \
+                if (!known) {                                                                 \
+                    ctx.Fail("unknown field '" + ::eng::TextPreview(k, 40) + "' for " #Type); \
+                }                                                                             \
+                ctx.Pop();                                                                    \
+            }                                                                                 \
+        }                                                                                     \
     };
 
 #define ENG_STRUCT_FIELD(Type, f)                           \

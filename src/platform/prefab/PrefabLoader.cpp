@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/prefab/ComponentRegistry.h"
@@ -22,7 +23,7 @@ void LoadContext::DeferRef(RefBase* ref, std::string path, std::string wanted,
 std::string LoadContext::pointer() const {
     std::string p;
     for (const auto& s : stack_) {
-        p += "/" + s;
+        p += "/" + TextPreview(s, 40);
     }
     return p.empty() ? "/" : p;
 }
@@ -62,7 +63,7 @@ int ReadLayer(const json& j, LoadContext& ctx) {
     if (j.is_string()) {
         int l = Layers::NameToLayer(j.get<std::string>());
         if (l < 0) {
-            ctx.Fail("no layer named " + j.dump());
+            ctx.Fail("no layer named " + JsonPreview(j));
         }
         return l;
     }
@@ -81,7 +82,7 @@ void ReadComponent(const json& cj, GameObject& go, LoadContext& ctx) {
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
     if (!type) {
         Scope s(ctx, "type");
-        ctx.Fail("unknown component type '" + typeName + "'");
+        ctx.Fail("unknown component type '" + TextPreview(typeName, 40) + "'");
     }
     std::unique_ptr<Component> c = type->create();
     for (auto& [key, value] : cj.items()) {
@@ -97,7 +98,7 @@ void ReadComponent(const json& cj, GameObject& go, LoadContext& ctx) {
         }
         const FieldDesc* field = type->Field(key);
         if (!field) {
-            ctx.Fail("unknown field '" + key + "' for " + typeName);
+            ctx.Fail("unknown field '" + TextPreview(key, 40) + "' for " + typeName);
         }
         field->read(*c, value, ctx);
     }
@@ -106,51 +107,194 @@ void ReadComponent(const json& cj, GameObject& go, LoadContext& ctx) {
 
 GameObject* BuildNode(const json& node, Transform* parent, LoadContext& ctx, Scene& into);
 
+// Objects between `t` and its root, both counted.
+int DepthOf(const Transform* t) {
+    int depth = 0;
+    for (; t; t = t->parent()) {
+        ++depth;
+    }
+    return depth;
+}
+
+// Levels of the tree under `root`, itself counted.
+int HeightOf(const Transform& root) {
+    int height = 0;
+    std::vector<std::pair<const Transform*, int>> open{{&root, 1}};
+    while (!open.empty()) {
+        auto [t, level] = open.back();
+        open.pop_back();
+        height = std::max(height, level);
+        for (const Transform* c : t->children()) {
+            open.push_back({c, level + 1});
+        }
+    }
+    return height;
+}
+
+void CheckDepth(int depth, LoadContext& ctx) {
+    if (depth > PrefabLoader::kMaxObjectDepth) {
+        ctx.Fail("objects nested deeper than " + std::to_string(PrefabLoader::kMaxObjectDepth) +
+                 " levels");
+    }
+}
+
+// One key of a node (or of an override, which takes the same keys) applied to
+// `go`; false for a key nodes do not have.
+bool ApplyNodeKey(const std::string& key, const json& value, GameObject& go, LoadContext& ctx,
+                  Scene& into, bool& activeOut) {
+    Transform& t = go.transform();
+    if (key == "name") {
+        FieldIO<std::string>::Read(value, go.name, ctx);
+    } else if (key == "tag") {
+        FieldIO<std::string>::Read(value, go.tag, ctx);
+    } else if (key == "layer") {
+        go.SetLayer(ReadLayer(value, ctx));
+    } else if (key == "active") {
+        FieldIO<bool>::Read(value, activeOut, ctx);
+    } else if (key == "position") {
+        Vec3 p(0.0f);
+        FieldIO<Vec3>::Read(value, p, ctx);
+        t.SetLocalPosition(p);
+    } else if (key == "rotation") {
+        Quat q;
+        FieldIO<Quat>::Read(value, q, ctx);
+        t.SetLocalRotation(q);
+    } else if (key == "scale") {
+        Vec3 sc(1.0f);
+        FieldIO<Vec3>::Read(value, sc, ctx);
+        t.SetLocalScale(sc);
+    } else if (key == "components") {
+        if (!value.is_array()) {
+            ctx.Fail("\"components\" must be an array");
+        }
+        for (size_t i = 0; i < value.size(); ++i) {
+            Scope si(ctx, std::to_string(i));
+            ReadComponent(value[i], go, ctx);
+        }
+    } else if (key == "children") {
+        if (!value.is_array()) {
+            ctx.Fail("\"children\" must be an array");
+        }
+        for (size_t i = 0; i < value.size(); ++i) {
+            Scope si(ctx, std::to_string(i));
+            BuildNode(value[i], &t, ctx, into);
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The component an override names: the index-th of that type on `go`.
+Component& OverriddenComponent(const json& entry, GameObject& go, const std::string& path,
+                               LoadContext& ctx) {
+    const json& typeJson = entry["component"];
+    std::string typeName;
+    {
+        Scope s(ctx, "component");
+        FieldIO<std::string>::Read(typeJson, typeName, ctx);
+        if (!ComponentRegistry::Instance().Find(typeName)) {
+            ctx.Fail("unknown component type '" + TextPreview(typeName, 40) + "'");
+        }
+    }
+    size_t index = 0;
+    if (auto it = entry.find("index"); it != entry.end()) {
+        Scope s(ctx, "index");
+        if (!it->is_number_unsigned()) {
+            ctx.Fail("\"index\" must be a number from 0");
+        }
+        index = it->get<size_t>();
+    }
+    std::vector<Component*> matches;
+    for (const auto& c : go.components()) {
+        if (c->TypeName() == typeName) {
+            matches.push_back(c.get());
+        }
+    }
+    if (index >= matches.size()) {
+        Scope s(ctx, matches.empty() ? "component" : "index");
+        std::string where = path.empty() ? "the root" : "'" + TextPreview(path, 60) + "'";
+        if (matches.empty()) {
+            ctx.Fail(where + " has no " + typeName);
+        }
+        ctx.Fail(where + " has " + std::to_string(matches.size()) + " " + typeName + ", no index " +
+                 std::to_string(index));
+    }
+    return *matches[index];
+}
+
+void ApplyOverride(const json& entry, GameObject& copy, LoadContext& ctx, Scene& into) {
+    if (!entry.is_object()) {
+        ctx.Fail("an override must be an object");
+    }
+    auto pathIt = entry.find("path");
+    if (pathIt == entry.end()) {
+        ctx.Fail("an override needs a \"path\" (\"\" for the root)");
+    }
+    std::string path;
+    GameObject* target = &copy;
+    {
+        Scope s(ctx, "path");
+        FieldIO<std::string>::Read(*pathIt, path, ctx);
+        if (!path.empty()) {
+            Transform* t = copy.transform().Find(path);
+            if (!t) {
+                ctx.Fail("no object at path '" + TextPreview(path, 60) + "' in the copy");
+            }
+            target = &t->gameObject();
+        }
+    }
+    bool hasComponent = entry.contains("component");
+    bool hasFields = entry.contains("fields");
+    if (hasComponent != hasFields) {
+        ctx.Fail(hasComponent ? "\"component\" needs \"fields\" to override"
+                              : "\"fields\" needs the \"component\" they belong to");
+    }
+    if (hasComponent) {
+        Component& c = OverriddenComponent(entry, *target, path, ctx);
+        const ComponentType* type = ComponentRegistry::Instance().Find(c.TypeName());
+        Scope sf(ctx, "fields");
+        const json& fields = entry["fields"];
+        if (!fields.is_object()) {
+            ctx.Fail("\"fields\" must be an object of field names and values");
+        }
+        for (auto& [key, value] : fields.items()) {
+            Scope s(ctx, key);
+            if (key == "enabled") {
+                bool enabled = c.enabled();
+                FieldIO<bool>::Read(value, enabled, ctx);
+                c.SetEnabled(enabled);
+                continue;
+            }
+            const FieldDesc* field = type->Field(key);
+            if (!field) {
+                ctx.Fail("unknown field '" + TextPreview(key, 40) + "' for " + type->name);
+            }
+            field->read(c, value, ctx);
+        }
+    }
+    bool active = target->activeSelf();
+    for (auto& [key, value] : entry.items()) {
+        if (key == "path" || key == "component" || key == "index" || key == "fields") {
+            continue;
+        }
+        Scope s(ctx, key);
+        if (!ApplyNodeKey(key, value, *target, ctx, into, active)) {
+            ctx.Fail("unknown key '" + TextPreview(key, 40) + "' in an override");
+        }
+    }
+    target->SetActive(active);
+}
+
 void ApplyNodeFields(const json& node, GameObject& go, LoadContext& ctx, Scene& into,
                      bool& activeOut) {
-    Transform& t = go.transform();
     for (auto& [key, value] : node.items()) {
-        Scope s(ctx, key);
-        if (key == "prefab") {
+        if (key == "prefab" || key == "overrides") {
             continue;
-        } else if (key == "name") {
-            FieldIO<std::string>::Read(value, go.name, ctx);
-        } else if (key == "tag") {
-            FieldIO<std::string>::Read(value, go.tag, ctx);
-        } else if (key == "layer") {
-            go.SetLayer(ReadLayer(value, ctx));
-        } else if (key == "active") {
-            FieldIO<bool>::Read(value, activeOut, ctx);
-        } else if (key == "position") {
-            Vec3 p(0.0f);
-            FieldIO<Vec3>::Read(value, p, ctx);
-            t.SetLocalPosition(p);
-        } else if (key == "rotation") {
-            Quat q;
-            FieldIO<Quat>::Read(value, q, ctx);
-            t.SetLocalRotation(q);
-        } else if (key == "scale") {
-            Vec3 sc(1.0f);
-            FieldIO<Vec3>::Read(value, sc, ctx);
-            t.SetLocalScale(sc);
-        } else if (key == "components") {
-            if (!value.is_array()) {
-                ctx.Fail("\"components\" must be an array");
-            }
-            for (size_t i = 0; i < value.size(); ++i) {
-                Scope si(ctx, std::to_string(i));
-                ReadComponent(value[i], go, ctx);
-            }
-        } else if (key == "children") {
-            if (!value.is_array()) {
-                ctx.Fail("\"children\" must be an array");
-            }
-            for (size_t i = 0; i < value.size(); ++i) {
-                Scope si(ctx, std::to_string(i));
-                BuildNode(value[i], &t, ctx, into);
-            }
-        } else {
-            ctx.Fail("unknown key '" + key + "'");
+        }
+        Scope s(ctx, key);
+        if (!ApplyNodeKey(key, value, go, ctx, into, activeOut)) {
+            ctx.Fail("unknown key '" + TextPreview(key, 40) + "'");
         }
     }
 }
@@ -160,18 +304,21 @@ GameObject* BuildNode(const json& node, Transform* parent, LoadContext& ctx, Sce
         ctx.Fail("an object node must be a JSON object");
     }
     GameObject* go = nullptr;
-    if (auto p = node.find("prefab"); p != node.end()) {
+    auto p = node.find("prefab");
+    if (p != node.end()) {
         Scope s(ctx, "prefab");
         if (!p->is_string()) {
             ctx.Fail("\"prefab\" must be a prefab name");
         }
         GameObject* source = Prefabs::Get(p->get<std::string>());
         if (!source) {
-            ctx.Fail("prefab '" + p->get<std::string>() + "' could not be loaded");
+            ctx.Fail("prefab '" + TextPreview(p->get<std::string>(), 60) + "' could not be loaded");
         }
+        CheckDepth(DepthOf(parent) + HeightOf(source->transform()), ctx);
         go = into.Instantiate(*source, parent);
         go->name = source->name;
     } else {
+        CheckDepth(DepthOf(parent) + 1, ctx);
         go = into.CreateObject("GameObject", parent);
     }
     if (!ctx.root) {
@@ -180,6 +327,19 @@ GameObject* BuildNode(const json& node, Transform* parent, LoadContext& ctx, Sce
     bool active = go->activeSelf();
     ApplyNodeFields(node, *go, ctx, into, active);
     go->SetActive(active);
+    if (auto o = node.find("overrides"); o != node.end()) {
+        Scope s(ctx, "overrides");
+        if (p == node.end()) {
+            ctx.Fail("\"overrides\" needs a \"prefab\" to override");
+        }
+        if (!o->is_array()) {
+            ctx.Fail("\"overrides\" must be an array");
+        }
+        for (size_t i = 0; i < o->size(); ++i) {
+            Scope si(ctx, std::to_string(i));
+            ApplyOverride((*o)[i], *go, ctx, into);
+        }
+    }
     return go;
 }
 
@@ -239,9 +399,10 @@ PrefabResult PrefabLoader::LoadJson(const json& doc, const std::string& fileName
 
 PrefabResult PrefabLoader::LoadText(const std::string& text, const std::string& fileName,
                                     Scene& into) {
-    json doc = json::parse(text, nullptr, false);
+    std::string parseError;
+    json doc = ParseJson(text, &parseError);
     if (doc.is_discarded()) {
-        std::string msg = fileName + ": /: not valid JSON";
+        std::string msg = fileName + ": /: not valid JSON: " + parseError;
         Log::Error("prefab load failed: {}", msg);
         return PrefabResult{nullptr, msg};
     }
@@ -294,6 +455,20 @@ void ClearCache() {
 }  // namespace Prefabs
 
 bool LoadSceneFile(const std::string& path, Scene& live, std::string* error) {
+    auto text = ReadWholeFile(path);
+    if (!text) {
+        std::string msg = path + ": cannot be read";
+        Log::Error("scene load failed: {}", msg);
+        if (error) {
+            *error = msg;
+        }
+        return false;
+    }
+    return LoadSceneText(*text, path, live, error);
+}
+
+bool LoadSceneText(const std::string& text, const std::string& path, Scene& live,
+                   std::string* error) {
     auto fail = [&](const std::string& msg) {
         Log::Error("scene load failed: {}", msg);
         if (error) {
@@ -301,12 +476,12 @@ bool LoadSceneFile(const std::string& path, Scene& live, std::string* error) {
         }
         return false;
     };
-    auto text = ReadWholeFile(path);
-    if (!text) {
-        return fail(path + ": cannot be read");
+    std::string parseError;
+    json doc = ParseJson(text, &parseError);
+    if (doc.is_discarded()) {
+        return fail(path + ": /: not valid JSON: " + parseError);
     }
-    json doc = json::parse(*text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    if (!doc.is_object()) {
         return fail(path + ": /: not a JSON object");
     }
     Scene& store = Engine::Current().templates();

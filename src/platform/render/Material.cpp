@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Resources.h"
 
@@ -26,9 +27,11 @@ std::shared_ptr<Material> LoadAsset(const std::string& name) {
     if (!text) {
         return nullptr;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    std::string error;
+    auto doc = ParseJson(*text, &error);
     if (doc.is_discarded() || !doc.is_object()) {
-        Log::Error("material {}: assets/materials/{}.json is not a JSON object", name, name);
+        Log::Error("material {}: assets/materials/{}.json is not a JSON object{}", name, name,
+                   doc.is_discarded() ? " (" + error + ")" : "");
         return nullptr;
     }
     auto m = Material::Create(name);

@@ -58,11 +58,11 @@ void FieldIO<std::shared_ptr<Mesh>>::Read(const nlohmann::json& j, std::shared_p
         return;
     }
     if (!j.is_string()) {
-        ctx.Fail("a mesh is named by a string, got " + j.dump());
+        ctx.Fail("a mesh is named by a string, got " + JsonPreview(j));
     }
     out = Mesh::Find(j.get<std::string>());
     if (!out) {
-        ctx.Fail("no mesh named " + j.dump());
+        ctx.Fail("no mesh named " + JsonPreview(j));
     }
 }
 
@@ -75,12 +75,12 @@ void FieldIO<std::shared_ptr<Material>>::Read(const nlohmann::json& j,
     if (j.is_string()) {
         out = Material::Find(j.get<std::string>());
         if (!out) {
-            ctx.Fail("no material named " + j.dump());
+            ctx.Fail("no material named " + JsonPreview(j));
         }
         return;
     }
     if (!j.is_object()) {
-        ctx.Fail("a material is a name or an object, got " + j.dump());
+        ctx.Fail("a material is a name or an object, got " + JsonPreview(j));
     }
     out = Material::Create("inline");
     for (auto& [key, v] : j.items()) {
@@ -119,11 +119,11 @@ void FieldIO<std::shared_ptr<Sprite>>::Read(const nlohmann::json& j, std::shared
         return;
     }
     if (!j.is_string()) {
-        ctx.Fail("a sprite is a resource path, got " + j.dump());
+        ctx.Fail("a sprite is a resource path, got " + JsonPreview(j));
     }
     out = Resources::LoadSprite(j.get<std::string>());
     if (!out) {
-        ctx.Fail("no sprite at " + j.dump());
+        ctx.Fail("no sprite at " + JsonPreview(j));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/services/HttpRemoteConfig.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
@@ -53,11 +54,12 @@ void HttpRemoteConfig::Fetch(std::function<void(FetchStatus)> done) {
             report(FetchStatus::Failure);
             return;
         }
-        nlohmann::json doc = nlohmann::json::parse(r.body, nullptr, false);
+        std::string error;
+        nlohmann::json doc = ParseJson(r.body, &error);
         if (doc.is_discarded() || !doc.is_object()) {
             Log::Warn(
-                "remote config: the answer of {} is not a JSON object; the stored values stay",
-                url);
+                "remote config: the answer of {} is not a JSON object ({}); the stored values stay",
+                url, doc.is_discarded() ? error : "starts " + TextPreview(r.body, 40));
             report(FetchStatus::Failure);
             return;
         }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <optional>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "sdk/PrefsUtil.h"
 #include "sdk/ads/AdsText.h"
@@ -58,8 +59,8 @@ bool ParseKindStep(const char* kind, std::string_view text, std::vector<int>& ci
     if (ObjectAdsCf::parseStep(text, circle, re, &error)) {
         return true;
     }
-    eng::Log::Warn("ads helper {} step \"{}\": {}; the list keeps its previous keys", kind, text,
-                   error);
+    eng::Log::Warn("ads helper {} step \"{}\": {}; the list keeps its previous keys", kind,
+                   eng::TextPreview(text), error);
     return false;
 }
 
@@ -154,7 +155,8 @@ bool ObjectAdsCf::parseStep(std::string_view text, std::vector<int>& circle, std
         for (std::string_view part : adstext::Split(keys, ',', true)) {
             auto key = adstext::ParseInt(part);
             if (!key) {
-                return Fail(error, "network key \"" + std::string(part) + "\" is not an integer");
+                return Fail(error,
+                            "network key \"" + eng::TextPreview(part, 40) + "\" is not an integer");
             }
             parsed.push_back(*key);
         }
@@ -207,7 +209,7 @@ bool ObjectAdsCf::parserIntervalnumoverfull(std::string_view text) {
             eng::Log::Warn(
                 "ads helper interval rule \"{}\" of \"{}\" has a part that is not an integer; "
                 "the interval rules stay as they were",
-                entry, text);
+                eng::TextPreview(entry, 40), eng::TextPreview(text));
             return false;
         }
         if (rule.isValid()) {
@@ -243,7 +245,7 @@ bool ParseCompact(ObjectAdsCf& cf, std::string_view text, bool full) {
             eng::Log::Warn(
                 "ads helper {} config token \"{}\" of \"{}\" is not an integer; the rest keeps its "
                 "previous values",
-                kind, token, text);
+                kind, eng::TextPreview(token, 40), eng::TextPreview(text));
             return false;
         }
         out = *v;
@@ -270,7 +272,7 @@ bool ParseCompact(ObjectAdsCf& cf, std::string_view text, bool full) {
                     "ads helper {} config token \"{}\" is not a time in seconds; the rest keeps "
                     "its "
                     "previous values",
-                    kind, token);
+                    kind, eng::TextPreview(token, 40));
                 return false;
             }
             delta = *ms;
@@ -382,8 +384,8 @@ bool ObjectAdsCf::loadFromRegion(const nlohmann::ordered_json& region, std::stri
             return false;
         }
         if (got == true && !m.apply(*this, text)) {
-            return Fail(error,
-                        std::string("member \"") + m.name + "\" = \"" + text + "\" does not parse");
+            return Fail(error, std::string("member \"") + m.name + "\" = \"" +
+                                   eng::TextPreview(text) + "\" does not parse");
         }
     }
 
@@ -414,7 +416,7 @@ bool ObjectAdsCf::parseRegionTable(const nlohmann::ordered_json& regions,
         auto record = std::make_shared<ObjectAdsCf>(code);
         std::string why;
         if (!record->loadFromRegion(value, &why)) {
-            return Fail(error, "region \"" + code + "\": " + why);
+            return Fail(error, "region \"" + eng::TextPreview(code, 40) + "\": " + why);
         }
         table[code] = std::move(record);
     }

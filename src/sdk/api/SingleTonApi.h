@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Json.h"
 #include "sdk/api/BaseApi.h"
 
 namespace Myapi {
@@ -32,9 +33,13 @@ class SingleTonApi : public BaseApi {
     void onLoadOk(const std::string& data) override {
         TObj obj;
         try {
-            nlohmann::json doc = nlohmann::json::parse(data);
+            std::string error;
+            nlohmann::json doc = eng::ParseJson(data, &error);
+            if (doc.is_discarded()) {
+                throw std::runtime_error("answer is not JSON: " + error);
+            }
             if (!doc.is_object()) {
-                throw std::runtime_error("answer is not a JSON object: " + doc.dump());
+                throw std::runtime_error("answer is not a JSON object: " + eng::JsonPreview(doc));
             }
             obj = doc.get<TObj>();
         } catch (const std::exception& e) {

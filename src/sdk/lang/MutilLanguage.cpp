@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/storage/Resources.h"
 #include "sdk/PrefsUtil.h"
 #include "sdk/device/GameHelper.h"
@@ -67,14 +68,16 @@ bool MutilLanguage::AddFile(const std::string& code, bool onlyMissing) {
         SdkUtil::logW("mysdk: language file " + path + " is too short; ignored");
         return false;
     }
-    nlohmann::json doc = nlohmann::json::parse(*text, nullptr, false);
+    std::string error;
+    nlohmann::json doc = eng::ParseJson(*text, &error);
     if (doc.is_discarded() || !doc.is_object()) {
-        SdkUtil::logW("mysdk: language file " + path + " is not a JSON object; ignored");
+        SdkUtil::logW("mysdk: language file " + path + " is not a JSON object" +
+                      (doc.is_discarded() ? " (" + error + ")" : std::string()) + "; ignored");
         return false;
     }
     for (const auto& [key, value] : doc.items()) {
         if (!value.is_string()) {
-            SdkUtil::logW("mysdk: language file " + path + ": \"" + key +
+            SdkUtil::logW("mysdk: language file " + path + ": \"" + eng::TextPreview(key, 40) +
                           "\" is not a string; skipped");
             continue;
         }

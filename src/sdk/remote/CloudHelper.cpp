@@ -8,6 +8,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "platform/services/Services.h"
 #include "sdk/PrefsUtil.h"
@@ -238,7 +239,7 @@ std::optional<int> CloudHelper::RemoteInt(const std::string& key) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size() ||
         value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
-        SdkUtil::logW("mysdk: remote " + key + "='" + *raw +
+        SdkUtil::logW("mysdk: remote " + key + "='" + eng::TextPreview(*raw, 40) +
                       "' is not an integer; stored value kept");
         return std::nullopt;
     }
@@ -249,10 +250,11 @@ void CloudHelper::parserConfig() {
     eng::RemoteConfig* remote = eng::Services::Current().remoteConfig.get();
     std::optional<std::string> region = remote ? remote->GetString("ads_region") : std::nullopt;
     if (region && !region->empty()) {
-        nlohmann::ordered_json table = nlohmann::ordered_json::parse(*region, nullptr, false);
         std::string error;
+        nlohmann::ordered_json table = eng::ParseOrderedJson(*region, &error);
         if (table.is_discarded() || !table.is_object()) {
-            error = "ads_region is not a JSON object";
+            error = "ads_region is not a JSON object" +
+                    (table.is_discarded() ? " (" + error + ")" : std::string());
         } else if (!SdkHooks::onRegionTable) {
             error = "no ads layer hooked for the region table";
         } else {

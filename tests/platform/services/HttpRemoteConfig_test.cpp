@@ -102,6 +102,24 @@ TEST_F(HttpRemoteConfigTest, FailedFetchLeavesTheActiveValues) {
     }
 }
 
+TEST_F(HttpRemoteConfigTest, AnswersNestedTooDeepAreRefusedWithALogLine) {
+    answer = R"({"k": "kept"})";
+    ASSERT_EQ(FetchNow(), FetchStatus::Success);
+    config.Activate();
+
+    // 100,000 levels (200 KB) used to overflow the main thread's stack.
+    answer = R"({"k": )" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    Log::BeginCapture();
+    EXPECT_EQ(FetchNow(), FetchStatus::Failure);
+    std::string log = Log::EndCapture();
+    EXPECT_NE(log.find("is not a JSON object (line 1, column 134: nested deeper than 128 levels); "
+                       "the stored values stay"),
+              std::string::npos)
+        << log.substr(0, 400);
+    config.Activate();
+    EXPECT_EQ(config.GetString("k"), "kept");
+}
+
 TEST_F(HttpRemoteConfigTest, DependencyCheckAnswersAvailableOnTheMainThread) {
     std::optional<int> status;
     std::thread::id on;

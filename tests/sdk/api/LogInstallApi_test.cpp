@@ -97,7 +97,7 @@ TEST_F(InstallReportTest, FailuresThatAreNotAnswersKeepTheCountAndStopThisRun) {
         {"transport error", 0, "", "Couldn't connect to server",
          "check install err=Couldn't connect"},
         {"HTTP error", 503, "busy", "", "check install err=HTTP 503"},
-        {"not JSON", 200, "<html>", "", "check install err=[json.exception.parse_error"},
+        {"not JSON", 200, "<html>", "", "check install err=answer is not JSON: line 1, column 1: "},
         {"wrong member type", 200, R"({"status":"1"})", "",
          "check install err=[json.exception.type_error"},
         {"not an object", 200, "[1]", "", "check install err=answer is not a JSON object"},

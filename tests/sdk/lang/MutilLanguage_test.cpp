@@ -93,8 +93,13 @@ TEST_F(LanguageTest, UnusableLanguageFilesFallBackToTheDefault) {
         const char* text;  // null: no file
         const char* logged;
     };
+    const std::string deep =
+        R"({"_level": )" + std::string(20000, '[') + std::string(20000, ']') + "}";
     const Case cases[] = {
         {"missing", nullptr, "language file Langs/fr missing"},
+        {"nested 20,000 deep", deep.c_str(),
+         "Langs/fr is not a JSON object (line 1, column 139: nested deeper than 128 levels); "
+         "ignored"},
         {"too short", R"({"a":"b"})", "too short"},
         {"broken JSON", R"({"_level": "niveau",, })", "not a JSON object"},
         {"an array", R"(["niveau", "jouer"])", "not a JSON object"},

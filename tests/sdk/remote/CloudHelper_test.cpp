@@ -125,8 +125,12 @@ TEST_F(CloudHelperTest, BadRegionTableSkipsTheRegionChoiceButNotTheOtherValues) 
     auto throws = [](const nlohmann::ordered_json& t) -> std::string {
         return t.at("default").at("missing").get<std::string>();
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
         {"not JSON", "{oops", nullptr, false, "mysdk: ex=ads_region is not a JSON object"},
+        {"nested 100,000 deep", deep.c_str(), nullptr, false,
+         "mysdk: ex=ads_region is not a JSON object (line 1, column 129: nested deeper than 128 "
+         "levels)"},
         {"an array", "[1,2]", nullptr, false, "mysdk: ex=ads_region is not a JSON object"},
         {"refused member", R"({"default":{}})", refuses, true, "mysdk: ex=bad step string"},
         {"member type error", R"({"default":{}})", throws, true, "mysdk: ex="},

@@ -24,7 +24,7 @@ void ReadNamed(const nlohmann::json& j, E& out, LoadContext& ctx,
     for (const auto& entry : names) {
         known += std::string(known.empty() ? "" : ", ") + entry.second;
     }
-    ctx.Fail("expected one of " + known + ", got " + j.dump());
+    ctx.Fail("expected one of " + known + ", got " + JsonPreview(j));
 }
 
 #define PARTICLE_ENUM_FIELD(Type, ...)                                           \
@@ -49,9 +49,15 @@ template <>
 struct FieldIO<FloatRange> {
     static void Read(const nlohmann::json& j, FloatRange& out, LoadContext& ctx) {
         if (j.is_number()) {
-            out = FloatRange(j.get<float>());
+            float v = 0.0f;
+            FieldIO<float>::Read(j, v, ctx);
+            out = FloatRange(v);
         } else if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-            out = FloatRange(j[0].get<float>(), j[1].get<float>());
+            float lo = 0.0f;
+            float hi = 0.0f;
+            FieldIO<float>::Read(j[0], lo, ctx);
+            FieldIO<float>::Read(j[1], hi, ctx);
+            out = FloatRange(lo, hi);
         } else if (j.is_object() && j.contains("min") && j.contains("max") && j.size() == 2) {
             ctx.Push("min");
             FieldIO<float>::Read(j["min"], out.min, ctx);
@@ -60,7 +66,7 @@ struct FieldIO<FloatRange> {
             FieldIO<float>::Read(j["max"], out.max, ctx);
             ctx.Pop();
         } else {
-            ctx.Fail("expected a number, [min, max] or {\"min\", \"max\"}, got " + j.dump());
+            ctx.Fail("expected a number, [min, max] or {\"min\", \"max\"}, got " + JsonPreview(j));
         }
     }
 };
@@ -70,7 +76,8 @@ struct FieldIO<ColorRange> {
     static void Read(const nlohmann::json& j, ColorRange& out, LoadContext& ctx) {
         if (j.is_object()) {
             if (!j.contains("min") || !j.contains("max") || j.size() != 2) {
-                ctx.Fail("a colour range is {\"min\": colour, \"max\": colour}, got " + j.dump());
+                ctx.Fail("a colour range is {\"min\": colour, \"max\": colour}, got " +
+                         JsonPreview(j));
             }
             ctx.Push("min");
             FieldIO<Color>::Read(j["min"], out.min, ctx);
