@@ -269,6 +269,24 @@ TEST_F(PrefabFiles, VariantsOverrideComponentsAndObjectsAnywhereInTheCopy) {
               copy->transform().Find("Model/Rifle"));
 }
 
+TEST_F(PrefabFiles, NestedCopiesTakeOverridesWithReferencesFromTheFileRoot) {
+    Write("prefabs/Base", kBase);
+    PrefabResult r = Load(R"({"name": "Holder", "children": [
+      {"name": "Target"},
+      {"prefab": "prefabs/Base", "name": "Copy", "overrides": [
+        {"path": "", "component": "Gunner", "fields": {"buddy": "Target", "muzzle": "Copy/Model/Gun"}},
+        {"path": "Model/Gun", "active": true}
+      ]}]})");
+    ASSERT_TRUE(r) << r.error;
+    Transform* copy = r.root->transform().Find("Copy");
+    ASSERT_NE(copy, nullptr);
+    auto* g = copy->gameObject().GetComponent<Gunner>();
+    EXPECT_EQ(g->buddy.get(), &r.root->transform().Find("Target")->gameObject());
+    EXPECT_EQ(g->muzzle.get(), copy->Find("Model/Gun"));
+    EXPECT_TRUE(copy->Find("Model/Gun")->gameObject().activeSelf());
+    EXPECT_EQ(g->ammo, 5) << "fields not overridden keep the base's values";
+}
+
 TEST_F(PrefabFiles, BrokenOverridesFailTheWholeLoadWithThePointer) {
     Write("prefabs/Base", kBase);
     ASSERT_NE(Get("prefabs/Base"), nullptr) << log;
