@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 
 struct Bars {
     std::vector<Transform*> units;
+    std::vector<Vec3> places;
     std::vector<UiImage*> fills;
 };
 
@@ -58,6 +60,7 @@ Bars BuildBars(int count) {
         image->type = ImageType::Filled;
         image->fillMethod = FillMethod::Horizontal;
         out.units.push_back(&unit->transform());
+        out.places.push_back(unit->transform().position());
         out.fills.push_back(image);
     }
     return out;
@@ -69,17 +72,6 @@ void BM_WorldSpaceBars(benchmark::State& state) {
     engine.AddSystem(std::make_unique<RenderWorld>());
     auto* ui = engine.AddSystem(std::make_unique<UiSystem>());
     engine.AddSystem(std::make_unique<InputSystem>());
-    ui->worldToScreen = [](const Vec3& p) -> std::optional<Vec2> {
-        Camera* cam = Camera::main();
-        if (!cam) {
-            return std::nullopt;
-        }
-        Vec3 s = cam->WorldToScreenPoint(p);
-        if (s.z <= 0.0f) {
-            return std::nullopt;
-        }
-        return Vec2(s.x, s.y);
-    };
     GameObject* cam = GameObject::Create("Camera");
     cam->transform().SetPositionAndRotation({0, 18, -14}, Euler(45, 0, 0));
     cam->AddComponent<Camera>();
@@ -90,10 +82,10 @@ void BM_WorldSpaceBars(benchmark::State& state) {
     double stepSeconds = 0.0;
     for (auto _ : state) {
         ++frame;
+        // Back and forth about their places, so the scene is the same however long it runs.
         for (size_t i = 0; i < bars.units.size(); ++i) {
-            Vec3 p = bars.units[i]->position();
-            p.z += (i % 2 == 0 ? 0.01f : -0.01f);
-            bars.units[i]->SetPosition(p);
+            float sway = 0.5f * std::sin(static_cast<float>(frame + i) * 0.05f);
+            bars.units[i]->SetPosition(bars.places[i] + Vec3(sway * 0.3f, 0.0f, sway));
         }
         // One unit in twenty is hit this frame.
         for (size_t i = frame % 20; i < bars.fills.size(); i += 20) {
@@ -146,8 +138,7 @@ void BM_HeadlessShowcaseFrame(benchmark::State& state) {
     engine.AddSystem(std::make_unique<Mark>(&ui, true, uiOrder - 1));
     engine.AddSystem(std::make_unique<Mark>(&ui, false, uiOrder + 1));
     std::string error;
-    if (!LoadSceneFile(Resources::AssetsDir() + "/scenes/showcase.json", engine.scene(),
-                       &error)) {
+    if (!LoadSceneFile(Resources::AssetsDir() + "/scenes/showcase.json", engine.scene(), &error)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -156,8 +147,8 @@ void BM_HeadlessShowcaseFrame(benchmark::State& state) {
     for (auto _ : state) {
         engine.Step(kFrame);
     }
-    state.counters["ui_us"] = benchmark::Counter(
-        ui.seconds * 1e6 / static_cast<double>(state.iterations()));
+    state.counters["ui_us"] =
+        benchmark::Counter(ui.seconds * 1e6 / static_cast<double>(state.iterations()));
 }
 
 BENCHMARK(BM_WorldSpaceBars)->Arg(600)->Unit(benchmark::kMillisecond);

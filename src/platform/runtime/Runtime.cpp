@@ -12,9 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/SystemRegistry.h"
 #include "platform/prefab/PrefabLoader.h"
-#include "platform/render/Camera.h"
 #include "platform/storage/Resources.h"
-#include "platform/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -104,20 +102,6 @@ int RunGame(const RuntimeOptions& options) {
         backend->Start(engine, bo);
     }
     InstallRegisteredSystems(engine, SystemFlags{backend->headless()});
-    if (UiSystem* ui = UiSystem::Current()) {
-        // World-space canvases (health bars over units) follow the main camera.
-        ui->worldToScreen = [](const Vec3& p) -> std::optional<Vec2> {
-            Camera* cam = Camera::main();
-            if (!cam) {
-                return std::nullopt;
-            }
-            Vec3 s = cam->WorldToScreenPoint(p);
-            if (s.z <= 0.0f) {
-                return std::nullopt;
-            }
-            return Vec2(s.x, s.y);
-        };
-    }
     Log::Info("siegerun {} ({} backend), data in {}", SIEGERUN_VERSION, backend->name(),
               config.dataDir);
 

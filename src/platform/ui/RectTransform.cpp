@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/prefab/ComponentRegistry.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -24,6 +25,14 @@ void RectTransform::Layout(const UiRect& parent) {
     }
     written_ = point;
     hasWritten_ = true;
+}
+
+void RectTransform::OnEnable() {
+    UiSystem::NoteStructureChanged(*this);
+}
+
+void RectTransform::OnDisable() {
+    UiSystem::NoteStructureChanged(*this);
 }
 
 void RectTransform::SetRootRect(Vec2 size) {

@@ -2,7 +2,7 @@
 // RectTransform: the rectangle of a UI element, beside its Transform.
 //
 // Layout (run by UiSystem at the start of every frame and again before
-// drawing) places the element inside its parent's rectangle:
+// drawing, see UiSystem.h) places the element inside its parent's rectangle:
 //   anchor box   = parent rect corners interpolated by anchorMin/anchorMax
 //   size         = anchor box size + sizeDelta
 //   pivot point  = anchor box point at `pivot` + anchoredPosition
@@ -56,6 +56,7 @@ struct UiRect {
     bool Contains(Vec2 p) const {
         return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
     }
+    bool operator==(const UiRect&) const = default;
 };
 
 class RectTransform final : public Component {
@@ -93,6 +94,9 @@ class RectTransform final : public Component {
     void SetRootRect(Vec2 size);
     // A world-space canvas keeps its Transform; its rectangle is sizeDelta about the pivot.
     void SetWorldRootRect();
+
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     UiRect rect_{-50, -50, 100, 100};
