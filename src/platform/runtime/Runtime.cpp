@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SystemRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "platform/prefab/PrefabLoader.h"
 #include "platform/storage/Resources.h"
 
@@ -64,6 +66,16 @@ int RunGame(const RuntimeOptions& options) {
     }
     Log::Init(options.logLevel, (fs::path(config.dataDir) / "logs" / "siegerun.log").string());
 
+    std::optional<InputScript> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        script = InputScript::Load(options.inputScript, &error);
+        if (!script) {
+            Log::Error("--input: {}", error);
+            return 2;
+        }
+    }
+
     if (options.seed) {
         Random::Seed(*options.seed);
         Random::SetFixedTimeSeed(*options.seed);
@@ -102,6 +114,13 @@ int RunGame(const RuntimeOptions& options) {
         backend->Start(engine, bo);
     }
     InstallRegisteredSystems(engine, SystemFlags{backend->headless()});
+    if (script) {
+        // Either backend: the script feeds the input system as window events would.
+        if (InputSystem* input = InputSystem::Current()) {
+            Log::Info("input script {}: {} events", options.inputScript, script->events().size());
+            input->Play(std::move(*script));
+        }
+    }
     Log::Info("siegerun {} ({} backend), data in {}", SIEGERUN_VERSION, backend->name(),
               config.dataDir);
 

@@ -25,10 +25,11 @@ struct RuntimeOptions {
     std::string screenshot;  // written after the last frame
     float safeAreaTop = 0.0f;
     std::vector<std::string> settings;  // key=value overrides
+    std::string inputScript;            // replayed from the first frame (see InputScript.h)
 };
 
 std::string DefaultDataDir();
-// Runs the game; returns the process exit code.
+// Runs the game; returns the process exit code (2: an input script that cannot be read).
 int RunGame(const RuntimeOptions& options);
 
 }  // namespace eng
