@@ -10,7 +10,9 @@
 // world positions of UI objects are screen pixels (origin bottom left, y up,
 // the same as Input::mousePosition) once the canvas has placed its root.
 // Code (or a tween) that moves the Transform directly moves anchoredPosition
-// by the same amount at the next layout, so both ways of moving agree.
+// by the same amount at the next layout, so both ways of moving agree; a
+// SetParent that keeps the world position keeps the element where it was on
+// screen, one that keeps the local pose keeps anchoredPosition.
 // Transform scale and z rotation apply to drawing and hit-testing.
 //
 // `rect()` is in the element's own local space: the pivot is the origin.
@@ -101,6 +103,7 @@ class RectTransform final : public Component {
   private:
     UiRect rect_{-50, -50, 100, 100};
     Vec2 written_{0.0f};
+    const Transform* writtenParent_ = nullptr;  // the parent written_ is relative to; compared only
     bool hasWritten_ = false;
 };
 

@@ -110,16 +110,17 @@ void UiTree::Visit(Transform& t, int32_t parent) {
 
 bool UiTree::Matches(const Canvas& canvas) const {
     size_t k = 0;
-    return Match(canvas.transform(), k) && k == nodes.size();
+    return Match(canvas.transform(), -1, k) && k == nodes.size();
 }
 
-bool UiTree::Match(const Transform& t, size_t& k) const {
-    if (k >= nodes.size() || nodes[k].transform != &t) {
+bool UiTree::Match(const Transform& t, int32_t parent, size_t& k) const {
+    // The same objects in the same order could still hang differently: check the parent too.
+    if (k >= nodes.size() || nodes[k].transform != &t || nodes[k].parent != parent) {
         return false;
     }
-    ++k;
+    auto self = static_cast<int32_t>(k++);
     for (const Transform* child : t.children()) {
-        if (Present(child->gameObject()) && !Match(*child, k)) {
+        if (Present(child->gameObject()) && !Match(*child, self, k)) {
             return false;
         }
     }

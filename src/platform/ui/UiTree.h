@@ -79,7 +79,7 @@ class UiTree {
 
   private:
     void Visit(Transform& t, int32_t parent);
-    bool Match(const Transform& t, size_t& k) const;
+    bool Match(const Transform& t, int32_t parent, size_t& k) const;
 };
 
 }  // namespace eng

@@ -144,6 +144,19 @@ TEST_F(RectLayout, MovingTheTransformMovesTheAnchoredPosition) {
     rt->anchoredPosition = Vec2(40, 60);
     ui->LayoutNow();
     EXPECT_EQ(Vec2(box->transform().position()), Vec2(40, 60));
+
+    // Into a panel whose corner is at (100, 200): keeping the world position
+    // keeps the element in place, keeping the local pose keeps its offsets.
+    GameObject* panel = Box("Panel", canvas, {100, 200}, {300, 300}, false);
+    ui->LayoutNow();
+    box->transform().SetParent(&panel->transform(), true);
+    ui->LayoutNow();
+    ExpectRect(rt->GetScreenRect(), 40, 60, 20, 20, "moved keeping its place");
+    EXPECT_EQ(rt->anchoredPosition, Vec2(-60, -140));
+    box->transform().SetParent(&canvas->transform(), false);
+    ui->LayoutNow();
+    EXPECT_EQ(rt->anchoredPosition, Vec2(-60, -140));
+    ExpectRect(rt->GetScreenRect(), -60, -140, 20, 20, "moved keeping its offsets");
 }
 
 TEST_F(RectLayout, SafeAreaFitLeavesTheNotchOut) {
