@@ -68,6 +68,8 @@ bool ExecuteOn(GameObject* go, F&& f) {
     return any;
 }
 
+uint64_t g_structureSerial = 1;
+
 // "Canvas/Panel/Button".
 std::string PathOf(const GameObject& go) {
     std::string path = go.name;
@@ -110,7 +112,12 @@ void UiSystem::UnregisterCanvas(Canvas* canvas) {
     }
 }
 
+uint64_t UiSystem::structureSerial() {
+    return g_structureSerial;
+}
+
 void UiSystem::NoteStructureChanged(Component& component) {
+    ++g_structureSerial;
     Canvas* top = nullptr;
     for (Transform* t = &component.transform(); t; t = t->parent()) {
         if (auto* c = t->gameObject().GetComponent<Canvas>()) {
@@ -167,6 +174,7 @@ UiTree& UiSystem::TreeOf(Canvas& canvas) {
         slot.tree->Build(canvas);
         slot.dirty = false;
         treesRebuilt_ = true;
+        ++g_structureSerial;
     }
     return *slot.tree;
 }

@@ -80,6 +80,9 @@ class UiSystem final : public EngineSystem {
     // Tells the root canvas above `component` that what is below it changed.
     // UI components call it from OnEnable and OnDisable.
     static void NoteStructureChanged(Component& component);
+    // Changes whenever a UI component is enabled or disabled or a canvas's
+    // structure is found changed, so lookups up the hierarchy can be kept.
+    static uint64_t structureSerial();
     // Runs every layout group and fitter under `rect`'s root canvas at the
     // next pass, for inputs the layout cannot see change.
     static void MarkLayoutForRebuild(RectTransform& rect);

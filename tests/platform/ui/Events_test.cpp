@@ -233,6 +233,28 @@ TEST_F(Buttons, NotInteractableIgnoresPresses) {
     }
 }
 
+TEST_F(Buttons, GroupsAboveCountAfterTheButtonMovesOrTheyChange) {
+    GameObject* locked = Box("Locked", canvas, {0, 0}, {540, 960}, false);
+    auto* group = locked->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    auto tap = [&] {
+        clicks = 0;
+        Down(TopLeft({150, 150}));
+        Up(TopLeft({150, 150}));
+        return clicks;
+    };
+    EXPECT_EQ(tap(), 1);
+    go->transform().SetParent(&locked->transform());
+    EXPECT_EQ(tap(), 0) << "moved under a group that is not interactable";
+    group->interactable = true;
+    EXPECT_EQ(tap(), 1);
+    auto* inner = go->AddComponent<CanvasGroup>();
+    inner->interactable = false;
+    EXPECT_EQ(tap(), 0) << "a group added on the button itself";
+    inner->SetEnabled(false);
+    EXPECT_EQ(tap(), 1);
+}
+
 TEST_F(Buttons, AScriptedTapClicksLikeAFinger) {
     // The button spans (100, 100)..(300, 200) bottom-left: (100, 760)..(300, 860) top-left.
     input->Play(InputScript::Parse(R"({"frame": 2, "down": [150, 820]}
