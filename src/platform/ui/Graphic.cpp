@@ -47,7 +47,7 @@ bool VertexHelper::DropBrokenIndices() {
     for (Part& part : parts_) {
         for (uint32_t i = 0; i < part.indexCount; ++i) {
             if (indices_[part.firstIndex + i] >= count) {
-                part.indexCount = i;
+                part.indexCount = i - i % 3;  // whole triangles only
                 cut = true;
                 break;
             }

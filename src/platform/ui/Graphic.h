@@ -55,7 +55,8 @@ class VertexHelper {
     void AddUIVertexQuad(const UiVertex quad[4]);
     // Later triangles use `texture` (the default is the Graphic's mainTexture).
     void SetTexture(std::shared_ptr<Image> texture);
-    // Ends each part at its first index past the vertices; true when any was cut.
+    // Ends each part before the triangle holding its first index past the
+    // vertices; true when any was cut.
     bool DropBrokenIndices();
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }

@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiMesh.h"
 
 using namespace eng;
 using eng::test::UiFixture;
@@ -148,6 +149,24 @@ TEST_F(Redraw, StructureEditsReachTheDrawList) {
         engine.Step(kDt);
         EXPECT_EQ(drawn(), k.expected) << k.name;
     }
+}
+
+TEST_F(Redraw, AMeshWithABadIndexIsCutThereAndLoggedWhenBuilt) {
+    GameObject* canvas = PixelCanvas();
+    auto* mesh = Box("Fx", canvas, {0, 0}, {10, 10}, false)->AddComponent<UiMesh>();
+    mesh->populate = [](VertexHelper& vh) {
+        vh.AddVert({0, 0}, Colors::White, {0, 0});
+        vh.AddVert({0, 5}, Colors::White, {0, 1});
+        vh.AddVert({5, 5}, Colors::White, {1, 1});
+        vh.AddTriangle(0, 1, 2);
+        vh.AddTriangle(0, 2, 7);  // no vertex 7
+    };
+    Log::BeginCapture();
+    engine.Step(kDt);
+    std::string log = Log::EndCapture();
+    EXPECT_NE(log.find("'Fx'"), std::string::npos) << log;
+    EXPECT_EQ(ui->drawList().indices.size(), 3u) << "the good triangle is drawn";
+    EXPECT_EQ(ui->drawList().vertices.size(), 3u);
 }
 
 TEST_F(Redraw, ACanvasBelowAnotherIsDrawnOnceAsPartOfIt) {
