@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
                    "Pixels of the screen's top to keep clear (a phone notch)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--set", o.settings, "Override a setting, key=value (repeatable)");
+    app.add_option("--input", o.inputScript,
+                   "Replay a timed input script: JSON lines such as {\"t\": 1.5, \"down\": [270, "
+                   "800]} (see src/platform/input/InputScript.h)");
 
     try {
         app.parse(argc, argv);

@@ -186,6 +186,23 @@ TEST_F(Smoke, ShowcaseRendersAPicture) {
     }
 }
 
+// The window backend replays an input script like the headless one: the tap lands on PLAY.
+TEST_F(Smoke, ScriptedTapPressesTheButtonInAWindow) {
+    fs::path game = GameBinary();
+    std::string args = Quoted(game);
+    args += " --scene " + Quoted(fs::path(SIEGERUN_SOURCE_ASSETS) / "scenes/showcase.json");
+    args += " --input " + Quoted(fs::path(SIEGERUN_SOURCE_ASSETS).parent_path() /
+                                 "tests/app/showcase_play.jsonl");
+    args += " --frames 60 --log-level debug --data-dir " + Quoted(dir / "data");
+    fs::path log = dir / "input.txt";
+    int rc = InXvfb(args, log);
+    std::ifstream in(log);
+    std::string output((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(rc, 0) << output;
+    EXPECT_NE(output.find("(sdl backend)"), std::string::npos) << output;
+    EXPECT_NE(output.find("ui: click on 'Canvas/Panel/Button'"), std::string::npos) << output;
+}
+
 TEST_F(Smoke, GlFrameChecksPassUnderXvfb) {
     fs::path self = fs::read_symlink("/proc/self/exe");
     fs::path log = dir / "gl.txt";

@@ -1,7 +1,9 @@
 #pragma once
 // A backend connects the engine to a machine: it feeds input, draws, plays
 // sound and paces frames. `headless` has no window (tests, bots, servers);
-// `sdl` opens a real window with OpenGL and audio.
+// `sdl` opens a real window with OpenGL and audio. Either one plays a scripted
+// run (`--input`, see InputScript.h): the script feeds the InputSystem
+// through the same calls as the window's events, at the start of each frame.
 
 #include <memory>
 #include <string>

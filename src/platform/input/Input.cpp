@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/core/Log.h"
 #include "platform/core/SystemRegistry.h"
+#include "platform/input/InputScript.h"
 
 namespace eng {
 
@@ -92,10 +94,24 @@ void InputSystem::UpdateVirtualFinger(float width, float height) {
     virtualFinger_.y = height * 0.5f;
 }
 
+void InputSystem::Play(InputScript script) {
+    script_ = std::make_shared<InputScript>(std::move(script));
+    scriptDone_ = false;
+}
+
 void InputSystem::BeginFrame() {
     Engine* engine = Engine::TryCurrent();
     float width = engine ? static_cast<float>(engine->screenWidth()) : 0.0f;
     float height = engine ? static_cast<float>(engine->screenHeight()) : 0.0f;
+
+    if (script_ && engine && !scriptDone_) {
+        script_->Deliver(*this, engine->unscaledTime(), engine->frameCount(), Vec2(width, height));
+        if (script_->finished()) {
+            scriptDone_ = true;
+            Log::Info("input script: all {} events delivered by frame {}", script_->events().size(),
+                      engine->frameCount());
+        }
+    }
 
     // A key pressed and released between frames is still held for one frame.
     for (int i = 0; i < kKeys; ++i) {

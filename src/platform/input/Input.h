@@ -14,14 +14,20 @@
 // Multi-touch is off: only the first pointer that goes down is followed until
 // it goes up; other pointers are ignored. A press and a release that both
 // arrive between two frames still give one frame with Down then one with Up.
+//
+// A scripted run (InputScript, `--input FILE`) feeds the same entry points at
+// the start of each frame, so it plays exactly as a player's hands would.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
 namespace eng {
+
+class InputScript;
 
 enum class Key { Space, Up, Down, Left, Right, Escape, Enter, F11, A, D, W, S, R, I, Other };
 
@@ -55,6 +61,11 @@ class InputSystem : public EngineSystem {
     void KeyUp(Key key);
     // Set by the UI each frame for the pointer's current position.
     void SetPointerOverUI(bool over) { overUI_ = over; }
+    // Replays `script` from the next frame on (replacing one that is playing);
+    // its events are delivered at the start of each BeginFrame.
+    void Play(InputScript script);
+    // The script being played, or null.
+    const InputScript* script() const { return script_.get(); }
     // Set by the backend when the device has a touch screen.
     void SetTouchSupported(bool supported) { touchSupported_ = supported; }
     bool touchSupported() const { return touchSupported_; }
@@ -109,6 +120,8 @@ class InputSystem : public EngineSystem {
     bool keyDown_[kKeys] = {};
     bool pointerHeld_ = false;  // the real pointer's part of held_
     bool touchSupported_ = false;
+    std::shared_ptr<InputScript> script_;
+    bool scriptDone_ = false;  // its end was logged
 };
 
 }  // namespace eng

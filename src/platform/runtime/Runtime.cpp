@@ -11,11 +11,11 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SystemRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputScript.h"
 #include "platform/prefab/PrefabLoader.h"
-#include "platform/render/Camera.h"
 #include "platform/storage/DataFiles.h"
 #include "platform/storage/Resources.h"
-#include "platform/ui/UiSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +67,16 @@ int RunGame(const RuntimeOptions& options) {
     }
     Log::Init(options.logLevel, (fs::path(config.dataDir) / "logs" / "siegerun.log").string());
 
+    std::optional<InputScript> script;
+    if (!options.inputScript.empty()) {
+        std::string error;
+        script = InputScript::Load(options.inputScript, &error);
+        if (!script) {
+            Log::Error("--input: {}", error);
+            return 2;
+        }
+    }
+
     if (options.seed) {
         Random::Seed(*options.seed);
         Random::SetFixedTimeSeed(*options.seed);
@@ -105,19 +115,12 @@ int RunGame(const RuntimeOptions& options) {
         backend->Start(engine, bo);
     }
     InstallRegisteredSystems(engine, SystemFlags{backend->headless()});
-    if (UiSystem* ui = UiSystem::Current()) {
-        // World-space canvases (health bars over units) follow the main camera.
-        ui->worldToScreen = [](const Vec3& p) -> std::optional<Vec2> {
-            Camera* cam = Camera::main();
-            if (!cam) {
-                return std::nullopt;
-            }
-            Vec3 s = cam->WorldToScreenPoint(p);
-            if (s.z <= 0.0f) {
-                return std::nullopt;
-            }
-            return Vec2(s.x, s.y);
-        };
+    if (script) {
+        // Either backend: the script feeds the input system as window events would.
+        if (InputSystem* input = InputSystem::Current()) {
+            Log::Info("input script {}: {} events", options.inputScript, script->events().size());
+            input->Play(std::move(*script));
+        }
     }
     Log::Info("siegerun {} ({} backend), data in {}", SIEGERUN_VERSION, backend->name(),
               config.dataDir);

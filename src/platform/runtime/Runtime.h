@@ -25,11 +25,13 @@ struct RuntimeOptions {
     std::string screenshot;  // written after the last frame
     float safeAreaTop = 0.0f;
     std::vector<std::string> settings;  // key=value overrides
+    std::string inputScript;            // replayed from the first frame (see InputScript.h)
 };
 
 std::string DefaultDataDir();
-// Runs the game; returns the process exit code: 0, or 1 when the data folder, the
-// backend or the scene (the loader's error is logged) fails, or no screenshot is taken.
+// Runs the game; returns the process exit code: 0; 1 when the data folder, the
+// backend or the scene (the loader's error is logged) fails, or no screenshot is
+// taken; 2 when an input script cannot be read.
 int RunGame(const RuntimeOptions& options);
 
 }  // namespace eng

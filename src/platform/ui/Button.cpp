@@ -3,6 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -10,14 +11,25 @@ bool Button::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) {
         return false;
     }
-    for (const Transform* t = &transform(); t; t = t->parent()) {
-        for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (g->enabled() && !g->interactable) {
-                return false;
+    if (above_.serial != UiSystem::structureSerial()) {
+        above_.groups.clear();
+        for (const Transform* t = &transform(); t; t = t->parent()) {
+            for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
+                above_.groups.emplace_back(g);
             }
-            if (g->enabled() && g->ignoreParentGroups) {
-                return true;
-            }
+        }
+        above_.serial = UiSystem::structureSerial();
+    }
+    for (const Ref<CanvasGroup>& ref : above_.groups) {
+        const CanvasGroup* g = ref.get();
+        if (!g || !g->enabled()) {
+            continue;
+        }
+        if (!g->interactable) {
+            return false;
+        }
+        if (g->ignoreParentGroups) {
+            return true;
         }
     }
     return true;

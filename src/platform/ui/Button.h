@@ -7,10 +7,31 @@
 // graphic's colour, so code that sets the colour keeps working.
 // targetGraphic defaults to the Graphic on the same object.
 
+#include <cstdint>
+#include <vector>
+
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 
 namespace eng {
+
+class CanvasGroup;
+
+namespace detail {
+// The CanvasGroups above a button, nearest first, as of a UI structure serial.
+// A copy starts empty.
+struct GroupsAbove {
+    std::vector<Ref<CanvasGroup>> groups;
+    uint64_t serial = 0;
+    GroupsAbove() = default;
+    GroupsAbove(const GroupsAbove&) {}
+    GroupsAbove& operator=(const GroupsAbove&) {
+        groups.clear();
+        serial = 0;
+        return *this;
+    }
+};
+}  // namespace detail
 
 class Button : public Component,
                public IPointerDownHandler,
@@ -44,6 +65,7 @@ class Button : public Component,
     void ApplyTint();
     bool pressed_ = false;
     Vec3 restScale_{1.0f};
+    mutable detail::GroupsAbove above_;  // looked up again only when the UI's structure changed
 };
 
 }  // namespace eng

@@ -5,8 +5,21 @@
 #include "platform/core/Engine.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTree.h"
 
 namespace eng {
+
+namespace detail {
+CanvasTreeSlot::CanvasTreeSlot() = default;
+CanvasTreeSlot::CanvasTreeSlot(const CanvasTreeSlot&) {}
+CanvasTreeSlot& CanvasTreeSlot::operator=(const CanvasTreeSlot&) {
+    tree.reset();
+    dirty = layoutDirty = true;
+    rootChecked = false;
+    return *this;
+}
+CanvasTreeSlot::~CanvasTreeSlot() = default;
+}  // namespace detail
 
 NLOHMANN_JSON_SERIALIZE_ENUM(CanvasScaleMode,
                              {{CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
@@ -48,6 +61,8 @@ bool Canvas::isRootCanvas() const {
 }
 
 void Canvas::OnEnable() {
+    tree_.dirty = tree_.layoutDirty = true;
+    tree_.rootChecked = false;
     if (UiSystem* ui = UiSystem::Current()) {
         serial_ = ui->RegisterCanvas(this);
     }

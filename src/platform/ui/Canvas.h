@@ -18,14 +18,37 @@
 // WorldSpace canvases (health bars over units) stay where game code puts
 // them; their RectTransform's sizeDelta and pivot give their rectangle in
 // local units (scale the Transform down, e.g. 0.01, for world sizes). They
-// draw under every overlay canvas, projected through
-// UiSystem::worldToScreen, and take no pointer events. Without a projection
-// (no camera) they are not drawn.
+// draw under every overlay canvas, projected with the main camera (or
+// UiSystem::worldToClip), and take no pointer events. Without a camera they
+// are not drawn.
+
+#include <memory>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
 namespace eng {
+
+class Transform;
+class UiTree;
+
+namespace detail {
+// What UiSystem keeps on a canvas: its flattened tree and whether that must be
+// built again. A copied canvas starts without one.
+struct CanvasTreeSlot {
+    std::unique_ptr<UiTree> tree;
+    bool dirty = true;                      // the structure below changed
+    bool layoutDirty = true;                // every layout below runs at the next pass
+    bool root = true;                       // no canvas above it (checked when its parent changes)
+    const Transform* rootParent = nullptr;  // the parent `root` was checked against
+    bool rootChecked = false;
+
+    CanvasTreeSlot();
+    CanvasTreeSlot(const CanvasTreeSlot&);
+    CanvasTreeSlot& operator=(const CanvasTreeSlot&);
+    ~CanvasTreeSlot();
+};
+}  // namespace detail
 
 enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 enum class CanvasRenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
@@ -54,7 +77,10 @@ class Canvas final : public Component {
     void OnDisable() override;
 
   private:
+    friend class UiSystem;
+    friend class UiTree;
     uint64_t serial_ = 0;
+    detail::CanvasTreeSlot tree_;
 };
 
 }  // namespace eng

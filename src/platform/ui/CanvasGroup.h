@@ -17,6 +17,9 @@ class CanvasGroup final : public Component {
     bool interactable = true;
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
@@ -40,6 +41,21 @@ void VertexHelper::AddUIVertexQuad(const UiVertex quad[4]) {
     AddTriangle(base + 2, base + 3, base);
 }
 
+bool VertexHelper::DropBrokenIndices() {
+    bool cut = false;
+    const auto count = static_cast<uint32_t>(vertices_.size());
+    for (Part& part : parts_) {
+        for (uint32_t i = 0; i < part.indexCount; ++i) {
+            if (indices_[part.firstIndex + i] >= count) {
+                part.indexCount = i - i % 3;  // whole triangles only
+                cut = true;
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
 void Graphic::OnPopulateMesh(VertexHelper& vh) {
     UiRect r = GetPixelAdjustedRect();
     UiVertex q[4] = {{{r.x, r.y}, color, {0, 1}},
@@ -47,6 +63,18 @@ void Graphic::OnPopulateMesh(VertexHelper& vh) {
                      {{r.x + r.width, r.y + r.height}, color, {1, 0}},
                      {{r.x + r.width, r.y}, color, {1, 1}}};
     vh.AddUIVertexQuad(q);
+}
+
+bool Graphic::MeshInputsChanged() {
+    return Exchange(seen_, Seen{color, mainTexture().get()});
+}
+
+void Graphic::OnEnable() {
+    UiSystem::NoteStructureChanged(*this);
+}
+
+void Graphic::OnDisable() {
+    UiSystem::NoteStructureChanged(*this);
 }
 
 Canvas* Graphic::canvas() const {

@@ -1,19 +1,28 @@
 #pragma once
 // Graphic: the base of everything the UI draws (images, texts, meshes built by
-// code). UiSystem asks each enabled Graphic under an active canvas for its
-// mesh every frame it draws, in hierarchy order, so a Graphic never needs to
-// mark itself dirty; SetVerticesDirty exists for code written that way and
-// does nothing.
+// code).
 //
 // Meshes are built in the element's local space: the RectTransform's pivot is
 // the origin, y points up, units are canvas units (see Canvas). A Graphic
 // without a RectTransform on its object is neither drawn nor hit.
 //
-// Subclass and override OnPopulateMesh (and mainTexture) for custom geometry;
-// a VertexHelper may switch texture between parts of one mesh (texts spread
+// UiSystem keeps each Graphic's mesh and calls OnPopulateMesh again only when
+// the mesh may have changed: its rectangle changed, MeshInputsChanged()
+// reports a change, or SetVerticesDirty() was called. The built-in graphics
+// watch their own fields (colour, sprite, fill, text, ...), so game code just
+// sets them. A subclass with state of its own either overrides
+// MeshInputsChanged or calls SetVerticesDirty when that state changes. The
+// tint and canvas-group alpha multiply the kept mesh when it is drawn and
+// never rebuild it. While the UI does not draw (headless) no mesh is built.
+//
+// Subclasses that override OnEnable or OnDisable call the Graphic versions:
+// they tell the canvas that its contents changed.
+//
+// A VertexHelper may switch texture between parts of one mesh (texts spread
 // over several glyph atlas pages do).
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -46,6 +55,9 @@ class VertexHelper {
     void AddUIVertexQuad(const UiVertex quad[4]);
     // Later triangles use `texture` (the default is the Graphic's mainTexture).
     void SetTexture(std::shared_ptr<Image> texture);
+    // Ends each part before the triangle holding its first index past the
+    // vertices; true when any was cut.
+    bool DropBrokenIndices();
 
     const std::vector<UiVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
@@ -57,6 +69,28 @@ class VertexHelper {
     std::vector<Part> parts_;
 };
 
+namespace detail {
+// A Graphic's mesh as UiSystem last built and placed it. A copy starts empty.
+struct GraphicMesh {
+    VertexHelper local;  // as OnPopulateMesh built it
+    UiRect rect;         // the rectangle it was built for
+    bool built = false;
+    // The mesh on screen: pixels, origin top left, colours multiplied.
+    std::vector<UiVertex> placed;
+    Mat4 matrix{0.0f};  // local to screen (overlay) or to clip space (world space)
+    Color multiply{0.0f};
+    Vec2 screen{0.0f};
+    bool placedValid = false;
+
+    GraphicMesh() = default;
+    GraphicMesh(const GraphicMesh&) {}
+    GraphicMesh& operator=(const GraphicMesh&) {
+        built = placedValid = false;
+        return *this;
+    }
+};
+}  // namespace detail
+
 class Graphic : public Component {
   public:
     Color color = Colors::White;
@@ -65,28 +99,51 @@ class Graphic : public Component {
 
     virtual void OnPopulateMesh(VertexHelper& vh);
     virtual std::shared_ptr<Image> mainTexture() const { return nullptr; }
+    // True when anything the mesh is built from, other than the rectangle,
+    // changed since the last call (the first call is true). The base watches
+    // `color` and mainTexture().
+    virtual bool MeshInputsChanged();
 
     // Multiplies `color` when drawn; buttons use it for their pressed look so
     // that code setting `color` is not overwritten.
     void SetTint(const Color& tint) { tint_ = tint; }
     const Color& tint() const { return tint_; }
-    void SetVerticesDirty() {}
-    void SetAllDirty() {}
+    // The mesh is built again before it is next drawn.
+    void SetVerticesDirty() { mesh_.built = false; }
+    void SetAllDirty() { SetVerticesDirty(); }
 
     RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
-    // The root canvas it was last drawn or laid out under; may be null.
+    // The root canvas it was last laid out under; may be null.
     Canvas* canvas() const;
 
-    // Engine bookkeeping: set by UiSystem while it walks the canvas.
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // Engine bookkeeping, for UiSystem.
     void SetCanvasInternal(Canvas* canvas);
+    detail::GraphicMesh& meshInternal() { return mesh_; }
 
   protected:
     // The local rectangle of its RectTransform (empty without one).
     UiRect GetPixelAdjustedRect() const;
+    // Stores `now` in `seen`; true when it differs (or nothing was seen yet).
+    template <class T>
+    static bool Exchange(std::optional<T>& seen, const T& now) {
+        bool changed = !seen || !(*seen == now);
+        seen = now;
+        return changed;
+    }
 
   private:
+    struct Seen {
+        Color color;
+        const Image* texture;
+        bool operator==(const Seen&) const = default;
+    };
     Color tint_ = Colors::White;
     Ref<Canvas> canvas_;
+    detail::GraphicMesh mesh_;
+    std::optional<Seen> seen_;
 };
 
 }  // namespace eng

@@ -20,17 +20,66 @@ NLOHMANN_JSON_SERIALIZE_ENUM(GridConstraint,
                               {GridConstraint::FixedColumnCount, "FixedColumnCount"},
                               {GridConstraint::FixedRowCount, "FixedRowCount"}})
 
-void GridLayoutGroup::Arrange(const UiRect& rect) {
-    std::vector<RectTransform*> kids;
-    for (Transform* child : transform().children()) {
-        if (!child->gameObject().activeSelf()) {
-            continue;
+void GridLayoutGroup::CalculateLayoutInput(int axis, const UiRect& rect,
+                                           const std::vector<LayoutChild>& children) {
+    const int n = static_cast<int>(children.size());
+    const int fixed = std::max(1, constraintCount);
+    Vec2 cell = glm::max(cellSize, Vec2(0.0f));
+    auto span = [&](int cells, int a) {
+        float s = PaddingAlong(a) + (cell[a] + spacing[a]) * static_cast<float>(cells) - spacing[a];
+        return std::max(PaddingAlong(a), s);
+    };
+    if (axis == 0) {
+        int minColumns = 1, columns = 1;
+        if (constraint == GridConstraint::FixedColumnCount) {
+            minColumns = columns = fixed;
+        } else if (constraint == GridConstraint::FixedRowCount) {
+            minColumns = columns = (n + fixed - 1) / fixed;
+        } else {
+            columns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
         }
-        if (auto* rt = child->gameObject().GetComponent<RectTransform>()) {
-            kids.push_back(rt);
-        }
+        SetTotals(0, span(minColumns, 0), span(columns, 0), -1.0f);
+        return;
     }
-    const int n = static_cast<int>(kids.size());
+    int rows = 0;
+    if (constraint == GridConstraint::FixedColumnCount) {
+        rows = (n + fixed - 1) / fixed;
+    } else if (constraint == GridConstraint::FixedRowCount) {
+        rows = fixed;
+    } else {
+        float step = cell.x + spacing.x;
+        int perRow = step > 0.0f ? static_cast<int>(std::floor(
+                                       (rect.width - PaddingAlong(0) + spacing.x + 0.001f) / step))
+                                 : 1;
+        perRow = std::max(1, perRow);
+        rows = (n + perRow - 1) / perRow;
+    }
+    float h = span(rows, 1);
+    SetTotals(1, h, h, -1.0f);
+}
+
+void GridLayoutGroup::SetLayout(int, const UiRect& rect, const std::vector<LayoutChild>& children) {
+    // Both passes place everything: the height (a fitter's) is final only in the second.
+    Arrange(rect, children);
+}
+
+void GridLayoutGroup::AddLayoutInputs(LayoutInputs& inputs) const {
+    for (int i = 0; i < 4; ++i) {
+        inputs.Add(padding[i]);
+    }
+    inputs.Add(cellSize.x);
+    inputs.Add(cellSize.y);
+    inputs.Add(spacing.x);
+    inputs.Add(spacing.y);
+    inputs.Add(static_cast<int>(startCorner));
+    inputs.Add(static_cast<int>(startAxis));
+    inputs.Add(static_cast<int>(childAlignment));
+    inputs.Add(static_cast<int>(constraint));
+    inputs.Add(constraintCount);
+}
+
+void GridLayoutGroup::Arrange(const UiRect& rect, const std::vector<LayoutChild>& children) {
+    const int n = static_cast<int>(children.size());
     if (n == 0) {
         return;
     }
@@ -92,7 +141,7 @@ void GridLayoutGroup::Arrange(const UiRect& rect) {
         if (corner / 2 == 1) {
             py = cellsY - 1 - py;
         }
-        RectTransform* rt = kids[static_cast<size_t>(i)];
+        RectTransform* rt = children[static_cast<size_t>(i)].rect;
         rt->anchorMin = rt->anchorMax = Vec2(0.0f, 1.0f);
         rt->sizeDelta = cell;
         float left = start.x + px * step.x;

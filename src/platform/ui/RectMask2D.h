@@ -10,6 +10,10 @@ namespace eng {
 
 class RectMask2D final : public Component {
     ENG_COMPONENT(RectMask2D)
+
+  public:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace eng

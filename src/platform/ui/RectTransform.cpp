@@ -4,26 +4,42 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/prefab/ComponentRegistry.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 
 void RectTransform::Layout(const UiRect& parent) {
     Transform& t = transform();
     Vec3 local = t.localPosition();
-    // Someone moved the Transform since our last write: keep their move.
-    if (hasWritten_ && (local.x != written_.x || local.y != written_.y)) {
-        anchoredPosition += Vec2(local.x, local.y) - written_;
-    }
     Vec2 boxMin = parent.min() + anchorMin * parent.size();
     Vec2 boxMax = parent.min() + anchorMax * parent.size();
+    Vec2 reference = boxMin + (boxMax - boxMin) * pivot;
+    // Someone moved the Transform since our last write: keep their move. A
+    // move to another parent that kept the world position keeps it too.
+    if (hasWritten_ && (local.x != written_.x || local.y != written_.y)) {
+        if (t.parent() != writtenParent_) {
+            anchoredPosition = Vec2(local.x, local.y) - reference;
+        } else {
+            anchoredPosition += Vec2(local.x, local.y) - written_;
+        }
+    }
     Vec2 size = (boxMax - boxMin) + sizeDelta;
-    Vec2 point = boxMin + (boxMax - boxMin) * pivot + anchoredPosition;
+    Vec2 point = reference + anchoredPosition;
     rect_ = UiRect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
     if (!hasWritten_ || point != written_) {
         t.SetLocalPosition(Vec3(point, local.z));
     }
     written_ = point;
+    writtenParent_ = t.parent();
     hasWritten_ = true;
+}
+
+void RectTransform::OnEnable() {
+    UiSystem::NoteStructureChanged(*this);
+}
+
+void RectTransform::OnDisable() {
+    UiSystem::NoteStructureChanged(*this);
 }
 
 void RectTransform::SetRootRect(Vec2 size) {

@@ -2,7 +2,7 @@
 // RectTransform: the rectangle of a UI element, beside its Transform.
 //
 // Layout (run by UiSystem at the start of every frame and again before
-// drawing) places the element inside its parent's rectangle:
+// drawing, see UiSystem.h) places the element inside its parent's rectangle:
 //   anchor box   = parent rect corners interpolated by anchorMin/anchorMax
 //   size         = anchor box size + sizeDelta
 //   pivot point  = anchor box point at `pivot` + anchoredPosition
@@ -10,7 +10,9 @@
 // world positions of UI objects are screen pixels (origin bottom left, y up,
 // the same as Input::mousePosition) once the canvas has placed its root.
 // Code (or a tween) that moves the Transform directly moves anchoredPosition
-// by the same amount at the next layout, so both ways of moving agree.
+// by the same amount at the next layout, so both ways of moving agree; a
+// SetParent that keeps the world position keeps the element where it was on
+// screen, one that keeps the local pose keeps anchoredPosition.
 // Transform scale and z rotation apply to drawing and hit-testing.
 //
 // `rect()` is in the element's own local space: the pivot is the origin.
@@ -56,6 +58,7 @@ struct UiRect {
     bool Contains(Vec2 p) const {
         return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
     }
+    bool operator==(const UiRect&) const = default;
 };
 
 class RectTransform final : public Component {
@@ -94,9 +97,13 @@ class RectTransform final : public Component {
     // A world-space canvas keeps its Transform; its rectangle is sizeDelta about the pivot.
     void SetWorldRootRect();
 
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     UiRect rect_{-50, -50, 100, 100};
     Vec2 written_{0.0f};
+    const Transform* writtenParent_ = nullptr;  // the parent written_ is relative to; compared only
     bool hasWritten_ = false;
 };
 

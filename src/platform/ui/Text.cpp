@@ -172,11 +172,59 @@ const TextLayout& Text::Layout() {
     return layout_;
 }
 
-Vec2 Text::PreferredSize() {
+float Text::CanvasScale() const {
     Canvas* c = canvas();
     float scale = c ? c->scaleFactor() : 1.0f;
-    TextLayout t = Build(std::max(1, fontSize), scale > 0.0f ? scale : 1.0f, UiRect{}, false);
-    return Vec2(t.width, t.height);
+    return scale > 0.0f ? scale : 1.0f;
+}
+
+Vec2 Text::PreferredSize() {
+    float scale = CanvasScale();
+    SizeKey key{text, fontSize, bold, lineSpacing, scale, 0.0f};
+    if (!preferredKey_ || !(*preferredKey_ == key)) {
+        TextLayout t = Build(std::max(1, fontSize), scale, UiRect{}, false);
+        preferred_ = Vec2(t.width, t.height);
+        preferredKey_ = std::move(key);
+    }
+    return preferred_;
+}
+
+float Text::PreferredHeight(float width) {
+    float scale = CanvasScale();
+    SizeKey key{text, fontSize, bold, lineSpacing, scale, width};
+    if (!heightKey_ || !(*heightKey_ == key)) {
+        height_ = Build(std::max(1, fontSize), scale, UiRect{0, 0, width, 0}, true).height;
+        heightKey_ = std::move(key);
+    }
+    return height_;
+}
+
+LayoutSizes Text::GetLayoutSizes(int axis) {
+    if (axis == 0) {
+        return LayoutSizes{0.0f, PreferredSize().x, -1.0f};
+    }
+    float h = wrap ? PreferredHeight(GetPixelAdjustedRect().width) : PreferredSize().y;
+    return LayoutSizes{0.0f, h, -1.0f};
+}
+
+void Text::AddLayoutInputs(LayoutInputs& inputs) const {
+    inputs.Add(std::string_view(text));
+    inputs.Add(fontSize);
+    inputs.Add(bold);
+    inputs.Add(wrap);
+    inputs.Add(lineSpacing);
+    inputs.Add(CanvasScale());
+}
+
+bool Text::MeshInputsChanged() {
+    Seen now{color, fontSize, minSize,     maxSize,   wrap,
+             bold,  bestFit,  lineSpacing, alignment, CanvasScale()};
+    bool changed = Exchange(seen_, now);
+    if (seenText_ != text) {
+        seenText_ = text;  // assigned only on change, so a quiet frame copies nothing
+        changed = true;
+    }
+    return changed;
 }
 
 void Text::OnPopulateMesh(VertexHelper& vh) {

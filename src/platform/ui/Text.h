@@ -9,12 +9,18 @@
 // the alignment's edge and may overflow the rectangle vertically. With
 // `bestFit` the size is the largest in minSize..maxSize whose lines fit the
 // rectangle (minSize when none does).
+//
+// In a layout its preferred width is PreferredSize().x (one line per "\n")
+// and its preferred height that of its lines at its current width (with
+// `wrap`), at fontSize; its minimum is 0.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ui/Graphic.h"
+#include "platform/ui/ILayoutElement.h"
 
 namespace eng {
 
@@ -37,7 +43,7 @@ struct TextLayout {
     float height = 0.0f;  // lines x line height
 };
 
-class Text : public Graphic {
+class Text : public Graphic, public ILayoutElement {
     ENG_COMPONENT(Text)
 
   public:
@@ -54,12 +60,41 @@ class Text : public Graphic {
     Text() { raycastTarget = false; }
 
     void OnPopulateMesh(VertexHelper& vh) override;
+    bool MeshInputsChanged() override;
     // Layout for the current rectangle and canvas scale (cached until an input changes).
     const TextLayout& Layout();
     // Width and height the text needs on one line per "\n" at fontSize.
     Vec2 PreferredSize();
+    // Height of its lines at fontSize when wrapped to `width`.
+    float PreferredHeight(float width);
+
+    LayoutSizes GetLayoutSizes(int axis) override;
+    void AddLayoutInputs(LayoutInputs& inputs) const override;
 
   private:
+    // What the lines' size depends on.
+    struct SizeKey {
+        std::string text;
+        int fontSize;
+        bool bold;
+        float lineSpacing, scale, width;
+        bool operator==(const SizeKey&) const = default;
+    };
+    struct Seen {
+        Color color;
+        int fontSize, minSize, maxSize;
+        bool wrap, bold, bestFit;
+        float lineSpacing;
+        TextAnchor alignment;
+        float scale;
+        bool operator==(const Seen&) const = default;
+    };
+    float CanvasScale() const;
+    std::optional<Seen> seen_;
+    std::string seenText_;
+    std::optional<SizeKey> preferredKey_, heightKey_;
+    Vec2 preferred_{0.0f};
+    float height_ = 0.0f;
     struct Key {
         std::string text;
         int fontSize, minSize, maxSize;

@@ -106,6 +106,37 @@ void AddSector(VertexHelper& vh, const UiRect& r, Vec2 c, float start, float swe
 
 }  // namespace
 
+bool UiImage::MeshInputsChanged() {
+    Seen now{color,
+             sprite.get(),
+             sprite ? sprite->image.get() : nullptr,
+             sprite ? sprite->uv() : Vec4(0.0f),
+             sprite ? sprite->border : Vec4(0.0f),
+             sprite ? sprite->width : 0,
+             sprite ? sprite->height : 0,
+             type,
+             fillMethod,
+             fillOrigin,
+             fillAmount,
+             fillClockwise,
+             preserveAspect};
+    return Exchange(seen_, now);
+}
+
+LayoutSizes UiImage::GetLayoutSizes(int axis) {
+    float size = 0.0f;
+    if (sprite) {
+        size = static_cast<float>(axis == 0 ? sprite->width : sprite->height);
+    }
+    return LayoutSizes{0.0f, size, -1.0f};
+}
+
+void UiImage::AddLayoutInputs(LayoutInputs& inputs) const {
+    inputs.Add(static_cast<const void*>(sprite.get()));
+    inputs.Add(sprite ? sprite->width : 0);
+    inputs.Add(sprite ? sprite->height : 0);
+}
+
 void UiImage::SetNativeSize() {
     auto* rt = rectTransform();
     if (rt && sprite) {

@@ -1,5 +1,7 @@
 #include "platform/ui/UiMesh.h"
 
+#include <cstring>
+
 #include "platform/prefab/ComponentRegistry.h"
 
 namespace eng {
@@ -21,6 +23,24 @@ void UiMesh::OnPopulateMesh(VertexHelper& vh) {
             vh.SetUIVertex(v, i);
         }
     }
+}
+
+static_assert(sizeof(UiVertex) == 8 * sizeof(float), "quads are compared bytewise");
+
+bool UiMesh::MeshInputsChanged() {
+    if (populate) {
+        return true;
+    }
+    bool same =
+        seenColor_ == color && seenTexture_ == texture.get() && seenQuads_.size() == quads.size() &&
+        (quads.empty() ||
+         std::memcmp(seenQuads_.data(), quads.data(), quads.size() * sizeof(UiVertex)) == 0);
+    if (!same) {
+        seenQuads_ = quads;
+        seenColor_ = color;
+        seenTexture_ = texture.get();
+    }
+    return !same;
 }
 
 }  // namespace eng

@@ -1,29 +1,28 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/SystemRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/GridLayoutGroup.h"
-#include "platform/ui/InputBridge.h"
-#include "platform/ui/RectMask2D.h"
+#include "platform/ui/LayoutRebuilder.h"
+#include "platform/ui/UiTree.h"
 
 namespace eng {
 
 namespace {
 
-std::optional<UiRect> Intersect(const std::optional<UiRect>& a, const UiRect& b) {
-    if (!a) {
-        return b;
-    }
-    float x0 = std::max(a->x, b.x), y0 = std::max(a->y, b.y);
-    float x1 = std::min(a->x + a->width, b.x + b.width),
-          y1 = std::min(a->y + a->height, b.y + b.height);
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+    float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    float x1 = std::min(a.x + a.width, b.x + b.width),
+          y1 = std::min(a.y + a.height, b.y + b.height);
     return UiRect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
@@ -69,6 +68,17 @@ bool ExecuteOn(GameObject* go, F&& f) {
     return any;
 }
 
+uint64_t g_structureSerial = 1;
+
+// "Canvas/Panel/Button".
+std::string PathOf(const GameObject& go) {
+    std::string path = go.name;
+    for (const Transform* t = go.transform().parent(); t; t = t->parent()) {
+        path = t->gameObject().name + "/" + path;
+    }
+    return path;
+}
+
 template <class I, class F>
 GameObject* ExecuteHierarchy(GameObject* go, F&& f) {
     GameObject* target = FindHandler<I>(go);
@@ -87,23 +97,60 @@ UiSystem* UiSystem::Current() {
 
 uint64_t UiSystem::RegisterCanvas(Canvas* canvas) {
     UnregisterCanvas(canvas);
-    canvases_.emplace_back(canvas);
+    canvases_.push_back(canvas);
     return ++serial_;
 }
 
 void UiSystem::UnregisterCanvas(Canvas* canvas) {
-    std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return !c || c.get() == canvas; });
-}
-
-std::vector<Canvas*> UiSystem::SortedCanvases() const {
-    std::vector<Canvas*> out;
-    for (const auto& ref : canvases_) {
-        Canvas* c = ref.get();
-        if (c && c->isActiveAndEnabled() && c->isRootCanvas()) {
-            out.push_back(c);
+    // Order is restored by SortCanvases; the most recent are the likeliest to go.
+    for (size_t i = canvases_.size(); i-- > 0;) {
+        if (canvases_[i] == canvas) {
+            canvases_[i] = canvases_.back();
+            canvases_.pop_back();
+            return;
         }
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+}
+
+uint64_t UiSystem::structureSerial() {
+    return g_structureSerial;
+}
+
+void UiSystem::NoteStructureChanged(Component& component) {
+    ++g_structureSerial;
+    Canvas* top = nullptr;
+    for (Transform* t = &component.transform(); t; t = t->parent()) {
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) {
+            top = c;
+        }
+    }
+    if (top) {
+        top->tree_.dirty = true;
+    }
+}
+
+void UiSystem::MarkLayoutForRebuild(RectTransform& rect) {
+    for (Transform* t = &rect.transform(); t; t = t->parent()) {
+        if (auto* c = t->gameObject().GetComponent<Canvas>()) {
+            c->tree_.layoutDirty = true;
+        }
+    }
+}
+
+void UiSystem::SortCanvases() {
+    for (Canvas* c : canvases_) {
+        detail::CanvasTreeSlot& slot = c->tree_;
+        const Transform* parent = c->transform().parent();
+        // A canvas only becomes nested by moving (its parent changes) or by a
+        // tree above claiming it; a nested one is checked again after rebuilds.
+        if (!slot.rootChecked || parent != slot.rootParent || (treesRebuilt_ && !slot.root)) {
+            slot.root = c->isRootCanvas();
+            slot.rootParent = parent;
+            slot.rootChecked = true;
+        }
+    }
+    treesRebuilt_ = false;
+    auto before = [](const Canvas* a, const Canvas* b) {
         if (a->isWorldSpace() != b->isWorldSpace()) {
             return a->isWorldSpace();  // the world lies under the overlay
         }
@@ -111,43 +158,90 @@ std::vector<Canvas*> UiSystem::SortedCanvases() const {
             return a->sortingOrder < b->sortingOrder;
         }
         return a->enableSerial() < b->enableSerial();
-    });
-    return out;
+    };
+    if (!std::is_sorted(canvases_.begin(), canvases_.end(), before)) {
+        std::sort(canvases_.begin(), canvases_.end(), before);
+    }
+}
+
+UiTree& UiSystem::TreeOf(Canvas& canvas) {
+    detail::CanvasTreeSlot& slot = canvas.tree_;
+    if (!slot.tree) {
+        slot.tree = std::make_unique<UiTree>();
+        slot.dirty = true;
+    }
+    if (slot.dirty || !slot.tree->Matches(canvas)) {
+        slot.tree->Build(canvas);
+        slot.dirty = false;
+        treesRebuilt_ = true;
+        ++g_structureSerial;
+    }
+    return *slot.tree;
 }
 
 void UiSystem::LayoutNow() {
-    Walk(false);
+    Pass(PassOptions{true, true, false});
 }
 
-void UiSystem::Walk(bool draw) {
+void UiSystem::Pass(const PassOptions& options) {
     Engine& engine = Engine::Current();
-    screenHeight_ = static_cast<float>(engine.screenHeight());
-    targets_.clear();
-    if (draw) {
+    screen_ =
+        Vec2(static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight()));
+    SortCanvases();
+    if (options.targets) {
+        targets_.clear();
+    }
+    if (options.draw) {
         drawList_.Clear();
     }
-    for (Canvas* canvas : SortedCanvases()) {
-        GameObject& go = canvas->gameObject();
-        if (canvas->isWorldSpace()) {
-            UiRect rect;
-            if (auto* rt = go.GetComponent<RectTransform>()) {
-                rt->SetWorldRootRect();
-                rect = rt->rect();
-            }
-            WalkState state;
-            state.canvas = canvas;
-            state.blocksRaycasts = false;
-            if (!draw || worldToScreen) {
-                WalkObject(go, rect, state, draw);
-            }
+    worldClip_.reset();
+    bool worldAsked = false;
+    // Index loop: nothing here adds canvases, but a tree build may claim one.
+    for (size_t i = 0; i < canvases_.size(); ++i) {
+        Canvas* canvas = canvases_[i];
+        if (!canvas->tree_.root || canvas->gameObject().pendingDestroy) {
             continue;
         }
-        float scale = canvas->scaleFactor();
-        Vec2 size = canvas->size();
-        Transform& t = go.transform();
+        if (canvas->isWorldSpace()) {
+            if (!options.worldSpace) {
+                continue;
+            }
+            if (options.draw && !worldAsked) {
+                worldAsked = true;
+                if (worldToClip) {
+                    worldClip_ = worldToClip();
+                } else if (Camera* cam = Camera::main()) {
+                    worldClip_ = cam->viewProjectionMatrix();
+                }
+            }
+            if (options.draw && !worldClip_) {
+                continue;  // no camera: nothing to project with
+            }
+        }
+        UiTree& tree = TreeOf(*canvas);
+        LayOut(*canvas, tree, options);
+        canvas->tree_.layoutDirty = false;
+    }
+}
+
+void UiSystem::LayOut(Canvas& canvas, UiTree& tree, const PassOptions& options) {
+    const bool world = canvas.isWorldSpace();
+    UiNodeState& root = tree.state[0];
+    root = UiNodeState{};
+    RectTransform* rootRect = tree.nodes[0].rect;
+    if (world) {
+        root.blocksRaycasts = false;
+        if (rootRect) {
+            rootRect->SetWorldRootRect();
+            root.rect = rootRect->rect();
+        }
+    } else {
+        float scale = canvas.scaleFactor();
+        Vec2 size = canvas.size();
+        Transform& t = canvas.transform();
         // World positions below the canvas are screen pixels. Written only
         // on change, so the UI's cached matrices survive quiet frames.
-        Vec3 centre(engine.screenWidth() * 0.5f, engine.screenHeight() * 0.5f, 0.0f);
+        Vec3 centre(screen_.x * 0.5f, screen_.y * 0.5f, 0.0f);
         if (t.position() != centre) {
             t.SetPosition(centre);
         }
@@ -159,111 +253,125 @@ void UiSystem::Walk(bool draw) {
         if (t.localScale() != localScale) {
             t.SetLocalScale(localScale);
         }
-        UiRect rect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-        if (auto* rt = go.GetComponent<RectTransform>()) {
-            rt->SetRootRect(size);
+        root.rect = UiRect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+        if (rootRect) {
+            rootRect->SetRootRect(size);
         }
-        WalkState state;
-        state.canvas = canvas;
-        // The canvas object itself is walked like any element, minus layout.
-        WalkObject(go, rect, state, draw);
     }
-}
-
-void UiSystem::WalkObject(GameObject& go, const UiRect& parentRect, WalkState state, bool draw) {
-    if (!go.activeSelf() || go.pendingDestroy) {
-        return;
-    }
-    auto* rt = go.GetComponent<RectTransform>();
-    bool isRoot = state.canvas && &state.canvas->gameObject() == &go;
-    UiRect rect;
-    if (rt) {
-        if (!isRoot) {
-            rt->Layout(parentRect);
+    const bool layoutDirty = canvas.tree_.layoutDirty;
+    const bool targets = options.targets && !world;
+    for (size_t i = 0; i < tree.nodes.size(); ++i) {
+        UiNode& node = tree.nodes[i];
+        UiNodeState& st = tree.state[i];
+        if (i > 0) {
+            const UiNodeState& parent = tree.state[static_cast<size_t>(node.parent)];
+            st.alpha = parent.alpha;
+            st.blocksRaycasts = parent.blocksRaycasts;
+            st.clipped = parent.clipped;
+            st.clip = parent.clip;
+            tree.LayOutRect(i);
         }
-        rect = rt->rect();
-    } else if (isRoot) {
-        rect = parentRect;
-    } else {
-        // A plain object passes its parent's rectangle through.
-        Vec3 lp = go.transform().localPosition();
-        rect =
-            UiRect{parentRect.x - lp.x, parentRect.y - lp.y, parentRect.width, parentRect.height};
-    }
-    for (CanvasGroup* g : go.GetComponents<CanvasGroup>()) {
-        if (!g->enabled()) {
-            continue;
+        for (uint32_t k = 0; k < node.groupCount; ++k) {
+            const CanvasGroup* g = tree.groups[node.firstGroup + k];
+            if (g->ignoreParentGroups) {
+                st.alpha = 1.0f;
+                st.blocksRaycasts = true;
+            }
+            st.alpha *= Mathf::Clamp01(g->alpha);
+            st.blocksRaycasts = st.blocksRaycasts && g->blocksRaycasts;
         }
-        if (g->ignoreParentGroups) {
-            state.alpha = 1.0f;
-            state.blocksRaycasts = true;
+        if (node.layoutRoot) {
+            uint64_t inputs = LayoutRebuilder::Inputs(tree, i);
+            if (!node.layoutDone || layoutDirty || inputs != node.layoutInputs) {
+                LayoutRebuilder::Run(tree, i);
+                node.layoutDone = true;
+                node.layoutInputs = LayoutRebuilder::Inputs(tree, i);
+            }
         }
-        state.alpha *= Mathf::Clamp01(g->alpha);
-        state.blocksRaycasts = state.blocksRaycasts && g->blocksRaycasts;
-    }
-    if (auto* grid = go.GetComponent<GridLayoutGroup>(); grid && grid->enabled()) {
-        grid->Arrange(rect);
-    }
-    if (rt) {
+        if (!node.rect) {
+            continue;  // a plain object: nothing of its own to hit or draw
+        }
         bool target = false;
-        for (Graphic* g : go.GetComponents<Graphic>()) {
-            if (!g->enabled()) {
-                continue;
+        for (uint32_t k = 0; k < node.graphicCount; ++k) {
+            Graphic* g = tree.graphics[node.firstGraphic + k];
+            if (options.draw) {
+                Emit(*g, node, st, world);
             }
-            g->SetCanvasInternal(state.canvas);
-            if (draw) {
-                Emit(*g, state);
+            target = target || (g->raycastTarget && st.blocksRaycasts);
+        }
+        if (targets && target) {
+            std::optional<UiRect> clip;
+            if (st.clipped) {
+                clip = st.clip;
             }
-            target = target || (g->raycastTarget && state.blocksRaycasts);
+            targets_.push_back(Target{Ref<GameObject>(&node.transform->gameObject()),
+                                      Ref<RectTransform>(node.rect), clip});
         }
-        if (target) {
-            targets_.push_back(Target{Ref<GameObject>(&go), Ref<RectTransform>(rt), state.clip});
+        if (node.mask && !world) {
+            UiRect r = node.rect->GetScreenRect();
+            st.clip = st.clipped ? Intersect(st.clip, r) : r;
+            st.clipped = true;
         }
-        bool world = state.canvas && state.canvas->isWorldSpace();
-        if (auto* mask = go.GetComponent<RectMask2D>(); mask && mask->enabled() && !world) {
-            state.clip = Intersect(state.clip, rt->GetScreenRect());
-        }
-    }
-    // Copy: handlers of other systems never run here, but a layout group or
-    // a Graphic's mesh callback must not invalidate the iteration.
-    std::vector<Transform*> children = go.transform().children();
-    for (Transform* child : children) {
-        WalkObject(child->gameObject(), rect, state, draw);
     }
 }
 
-void UiSystem::Emit(Graphic& g, const WalkState& state) {
-    VertexHelper vh;
-    vh.SetTexture(g.mainTexture());
-    g.OnPopulateMesh(vh);
-    if (vh.indices().empty()) {
+void UiSystem::Emit(Graphic& g, const UiNode& node, const UiNodeState& state, bool world) {
+    detail::GraphicMesh& m = g.meshInternal();
+    const UiRect& rect = node.rect->rect();
+    bool changed = g.MeshInputsChanged();
+    if (!m.built || changed || !(m.rect == rect)) {
+        m.local.Clear();
+        m.local.SetTexture(g.mainTexture());
+        g.OnPopulateMesh(m.local);
+        if (m.local.DropBrokenIndices()) {
+            Log::Warn(
+                "UI mesh of '{}' has an index past its {} vertices; rest of that part skipped",
+                g.name(), m.local.vertices().size());
+        }
+        m.rect = rect;
+        m.built = true;
+        m.placedValid = false;
+    }
+    if (m.local.indices().empty()) {
         return;
     }
-    const Mat4& m = g.transform().localToWorldMatrix();
+    const Mat4& local = g.transform().localToWorldMatrix();
+    Mat4 matrix = world ? *worldClip_ * local : local;
     Color mul = g.tint();
     mul.a *= state.alpha;
-    bool world = state.canvas && state.canvas->isWorldSpace();
-    auto base = static_cast<uint32_t>(drawList_.vertices.size());
-    for (const UiVertex& v : vh.vertices()) {
-        Vec4 w = m * Vec4(v.position, 0.0f, 1.0f);
-        Vec2 screen(w.x, w.y);
-        if (world) {
-            std::optional<Vec2> projected = worldToScreen ? worldToScreen(Vec3(w)) : std::nullopt;
-            if (!projected) {
-                drawList_.vertices.resize(base);  // partly behind the camera: skip it whole
-                return;
+    if (!m.placedValid || matrix != m.matrix || mul != m.multiply || screen_ != m.screen) {
+        const std::vector<UiVertex>& from = m.local.vertices();
+        m.placed.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i) {
+            const UiVertex& v = from[i];
+            Vec4 p = matrix[0] * v.position.x + matrix[1] * v.position.y + matrix[3];
+            Vec2 s(p.x, p.y);
+            if (world) {
+                if (!(p.w > 1e-6f)) {
+                    m.placed.clear();  // partly behind the camera: skip it whole
+                    break;
+                }
+                s = (Vec2(p.x, p.y) / p.w * 0.5f + 0.5f) * screen_;
             }
-            screen = *projected;
+            m.placed[i] = UiVertex{Vec2(s.x, screen_.y - s.y), v.color * mul, v.uv};
         }
-        drawList_.vertices.push_back(
-            {Vec2(screen.x, screenHeight_ - screen.y), v.color * mul, v.uv});
+        m.matrix = matrix;
+        m.multiply = mul;
+        m.screen = screen_;
+        m.placedValid = true;
+    }
+    if (m.placed.empty()) {
+        return;
     }
     std::optional<Vec4> clip;
-    if (state.clip) {
-        const UiRect& c = *state.clip;
-        clip = Vec4(c.x, screenHeight_ - (c.y + c.height), c.width, c.height);
+    if (state.clipped) {
+        const UiRect& c = state.clip;
+        clip = Vec4(c.x, screen_.y - (c.y + c.height), c.width, c.height);
     }
-    for (const VertexHelper::Part& part : vh.parts()) {
+    auto base = static_cast<uint32_t>(drawList_.vertices.size());
+    drawList_.vertices.insert(drawList_.vertices.end(), m.placed.begin(), m.placed.end());
+    const std::vector<uint32_t>& indices = m.local.indices();
+    for (const VertexHelper::Part& part : m.local.parts()) {
         if (part.indexCount == 0) {
             continue;
         }
@@ -277,16 +385,9 @@ void UiSystem::Emit(Graphic& g, const WalkState& state) {
             batches.push_back(b);
         }
         for (uint32_t i = 0; i < part.indexCount; ++i) {
-            uint32_t index = vh.indices()[part.firstIndex + i];
-            if (index >= vh.vertices().size()) {
-                Log::Warn(
-                    "UI mesh of '{}' has index {} past its {} vertices; rest of the mesh skipped",
-                    g.name(), index, vh.vertices().size());
-                break;
-            }
-            drawList_.indices.push_back(base + index);
-            ++batches.back().indexCount;
+            drawList_.indices.push_back(base + indices[part.firstIndex + i]);
         }
+        batches.back().indexCount += part.indexCount;
     }
 }
 
@@ -308,21 +409,25 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
 }
 
 void UiSystem::BeginFrame() {
-    Walk(false);
+    Pass(PassOptions{false, true, false});
     ProcessPointer();
 }
 
 void UiSystem::ProcessPointer() {
-    detail::PointerSample input = detail::ReadPointer();
-    if (!input.present) {
+    InputSystem* in = InputSystem::Current();
+    if (!in) {
         pointerOverUI_ = false;
         return;
     }
+    struct {
+        bool down, up, held;
+        Vec2 position;
+    } input{in->down(), in->up(), in->held(), in->position()};
     PointerEventData& e = pointer_;
     Vec2 pos = input.position;
     GameObject* hit = Raycast(pos);
     pointerOverUI_ = hit != nullptr;
-    detail::WritePointerOverUI(pointerOverUI_);
+    in->SetPointerOverUI(pointerOverUI_);
     e.position = pos;
     e.delta = pos - lastPosition_;
     e.pointerCurrentRaycast = hit;
@@ -367,6 +472,10 @@ void UiSystem::ProcessPointer() {
         ExecuteOn<IPointerUpHandler>(pressed, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
         GameObject* clickTarget = FindHandler<IPointerClickHandler>(Raycast(pos));
         if (pressed && pressed == clickTarget && e.eligibleForClick) {
+            if (Log::GetLevel() <= Log::Level::Debug) {
+                Log::Debug("ui: click on '{}'",
+                           PathOf(*pressed));  // bots and scripted runs read it
+            }
             ExecuteOn<IPointerClickHandler>(pressed,
                                             [&](IPointerClickHandler& h) { h.OnPointerClick(e); });
         }
@@ -387,7 +496,10 @@ void UiSystem::ProcessPointer() {
 }
 
 void UiSystem::Render() {
-    Walk(true);
+    if (!drawing_) {
+        return;
+    }
+    Pass(PassOptions{true, false, true});
     RenderWorld* world = RenderWorld::Current();
     if (!world) {
         return;  // nothing draws (bare engine tests); drawList() still has the frame
@@ -407,6 +519,6 @@ void UiSystem::Render() {
 
 }  // namespace eng
 
-ENG_REGISTER_SYSTEM("ui", [](eng::Engine&, const eng::SystemFlags&) {
-    return std::make_unique<eng::UiSystem>();
+ENG_REGISTER_SYSTEM("ui", [](eng::Engine&, const eng::SystemFlags& flags) {
+    return std::make_unique<eng::UiSystem>(!flags.headless);
 })

@@ -475,8 +475,8 @@ TEST_F(Drawing, WorldSpaceCanvasIsProjectedAndTakesNoPresses) {
     EXPECT_TRUE(ui->drawList().vertices.empty()) << "no camera yet: nothing to draw";
 
     // An orthographic view: 100 pixels per world unit around the screen centre.
-    ui->worldToScreen = [](const Vec3& w) -> std::optional<Vec2> {
-        return Vec2(w.x * 100 + 270, w.y * 100 + 480);
+    ui->worldToClip = []() -> std::optional<Mat4> {
+        return glm::scale(Mat4(1.0f), Vec3(100.0f / 270.0f, 100.0f / 480.0f, 1.0f));
     };
     engine.Step(kDt);
     Coverage cov = Cover(ui->drawList());

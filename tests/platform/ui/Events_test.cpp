@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
+#include "platform/input/InputScript.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectMask2D.h"
@@ -230,6 +231,47 @@ TEST_F(Buttons, NotInteractableIgnoresPresses) {
                   c.clicks ? button->normalColor : button->disabledColor)
             << c.name;
     }
+}
+
+TEST_F(Buttons, GroupsAboveCountAfterTheButtonMovesOrTheyChange) {
+    GameObject* locked = Box("Locked", canvas, {0, 0}, {540, 960}, false);
+    auto* group = locked->AddComponent<CanvasGroup>();
+    group->interactable = false;
+    auto tap = [&] {
+        clicks = 0;
+        Down(TopLeft({150, 150}));
+        Up(TopLeft({150, 150}));
+        return clicks;
+    };
+    EXPECT_EQ(tap(), 1);
+    go->transform().SetParent(&locked->transform());
+    EXPECT_EQ(tap(), 0) << "moved under a group that is not interactable";
+    group->interactable = true;
+    EXPECT_EQ(tap(), 1);
+    auto* inner = go->AddComponent<CanvasGroup>();
+    inner->interactable = false;
+    EXPECT_EQ(tap(), 0) << "a group added on the button itself";
+    inner->SetEnabled(false);
+    EXPECT_EQ(tap(), 1);
+}
+
+TEST_F(Buttons, AScriptedTapClicksLikeAFinger) {
+    // The button spans (100, 100)..(300, 200) bottom-left: (100, 760)..(300, 860) top-left.
+    input->Play(InputScript::Parse(R"({"frame": 2, "down": [150, 820]}
+{"frame": 4, "move": {"at": [0.3, 0.86]}}
+{"frame": 6, "up": {"at": [0.3, 0.86]}}
+{"frame": 8, "down": [500, 100]}
+{"frame": 9, "up": [500, 100]})"));
+    std::string pressed;
+    for (int i = 0; i < 10; ++i) {
+        engine.Step(kDt);
+        pressed += button->isPressed() ? 'P' : '-';
+        if (i == 2) {
+            EXPECT_TRUE(Input::IsPointerOverUI());
+        }
+    }
+    EXPECT_EQ(pressed, "-PPPP-----");
+    EXPECT_EQ(clicks, 1) << "released over the button, then a tap elsewhere";
 }
 
 TEST_F(Buttons, PressedScaleIsUndoneOnRelease) {

@@ -1,6 +1,7 @@
 #pragma once
-// The backend without a window: no drawing, silent audio, input only from
-// scripts or tests. Frames run as fast as the caller steps them.
+// The backend without a window: no drawing (the UI builds no meshes either),
+// silent audio, input only from scripts (InputScript) or tests. Frames run as
+// fast as the caller steps them.
 
 #include "platform/backend/Backend.h"
 
