@@ -116,7 +116,9 @@ void ApplyNodeFields(const json& node, GameObject& go, LoadContext& ctx, Scene& 
         } else if (key == "name") {
             FieldIO<std::string>::Read(value, go.name, ctx);
         } else if (key == "tag") {
-            FieldIO<std::string>::Read(value, go.tag, ctx);
+            std::string tag = go.tag();
+            FieldIO<std::string>::Read(value, tag, ctx);
+            go.SetTag(std::move(tag));
         } else if (key == "layer") {
             go.SetLayer(ReadLayer(value, ctx));
         } else if (key == "active") {
@@ -339,7 +341,12 @@ bool LoadSceneFile(const std::string& path, Scene& live, std::string* error) {
     for (Transform* t : roots) {
         t->SetParent(nullptr, true);
     }
-    live.DestroyImmediate(copy);
+    // Loaded from inside a frame the empty holder goes at the end of it.
+    if (live.iterating()) {
+        live.Destroy(copy);
+    } else {
+        live.DestroyImmediate(copy);
+    }
     return true;
 }
 

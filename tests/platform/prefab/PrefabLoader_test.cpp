@@ -70,7 +70,7 @@ TEST_F(Prefabs, BuildsTheTreeWithFieldsAndReferences) {
     GameObject& root = *r.root;
     EXPECT_TRUE(root.isTemplate());
     EXPECT_EQ(root.name, "Soldier");
-    EXPECT_EQ(root.tag, "NeutralStandardCollider");
+    EXPECT_EQ(root.tag(), "NeutralStandardCollider");
     EXPECT_EQ(root.layer(), 14);
     EXPECT_NEAR(root.transform().localScale().y, 2.0f, 1e-6f);
     auto* g = root.GetComponent<Gunner>();
