@@ -549,9 +549,9 @@ void Scene::FreeTorn(std::vector<GameObject*>& torn) {
         t.children_.clear();
         t.parent_ = nullptr;
     }
-    // Collected parents first, so freed children first.
-    for (auto it = torn.rbegin(); it != torn.rend(); ++it) {
-        GameObject* go = *it;
+    // Links are cut, so the order is free: oldest first, which lets the allocator
+    // reuse the memory instead of handing the top of the heap back piece by piece.
+    for (GameObject* go : torn) {
         auto& owned = objects_[go->sceneIndex_];
         assert(owned.get() == go);
         owned.reset();
