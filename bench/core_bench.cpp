@@ -1,5 +1,7 @@
-// Engine core costs: one frame of a busy scene beside a plain loop doing the
-// same arithmetic, Instantiate of a 30-object template, one preference write.
+// Engine core costs: one frame of a busy scene (whole, and each part alone)
+// beside a plain loop doing the same arithmetic, the bare Update dispatch,
+// destroying many objects, tag and component lookups, Instantiate of a
+// 30-object template, one preference write.
 
 #include <benchmark/benchmark.h>
 
@@ -37,21 +39,33 @@ class Waiter : public Component {
     Routine Wait() { co_await Seconds(1e6f); }
 };
 
-void BM_EngineFrame(benchmark::State& state) {
+// What a frame carries; the full frame has all three, the variants one each so
+// the cost of every part shows on its own.
+enum FrameLoad : int64_t { kComponents = 1, kTweens = 2, kRoutines = 4, kAll = 7 };
+
+// 1,000 objects; with kComponents three updating components each, with kTweens
+// 500 endless yoyo moves, with kRoutines 500 routines waiting a long time.
+void RunFrameBench(benchmark::State& state, int64_t load) {
     Engine engine;
     std::vector<GameObject*> objects;
     for (int i = 0; i < 1000; ++i) {
         GameObject* go = GameObject::Create("O");
-        go->AddComponent<Busy>();
-        go->AddComponent<Busy>();
-        go->AddComponent<Busy>();
+        if (load & kComponents) {
+            go->AddComponent<Busy>();
+            go->AddComponent<Busy>();
+            go->AddComponent<Busy>();
+        }
         objects.push_back(go);
     }
     for (int i = 0; i < 500; ++i) {
-        DOMoveX(objects[static_cast<size_t>(i)]->transform(), 10.0f, 2.0f)
-            .SetLoops(-1, LoopType::Yoyo);
-        auto* w = objects[static_cast<size_t>(500 + i)]->AddComponent<Waiter>();
-        w->StartRoutine(w->Wait());
+        if (load & kTweens) {
+            DOMoveX(objects[static_cast<size_t>(i)]->transform(), 10.0f, 2.0f)
+                .SetLoops(-1, LoopType::Yoyo);
+        }
+        if (load & kRoutines) {
+            auto* w = objects[static_cast<size_t>(500 + i)]->AddComponent<Waiter>();
+            w->StartRoutine(w->Wait());
+        }
     }
     engine.Step(1.0f / 60.0f);
     for (auto _ : state) {
@@ -59,7 +73,115 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     state.counters["objects"] = 1000;
 }
+
+void BM_EngineFrame(benchmark::State& state) {
+    RunFrameBench(state, kAll);
+}
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EngineFrameParts(benchmark::State& state) {
+    RunFrameBench(state, state.range(0));
+}
+// 0: objects only (the frame's fixed bookkeeping), 1: components, 2: tweens, 4: routines.
+BENCHMARK(BM_EngineFrameParts)
+    ->ArgName("load")
+    ->Arg(0)
+    ->Arg(kComponents)
+    ->Arg(kTweens)
+    ->Arg(kRoutines)
+    ->Unit(benchmark::kMicrosecond);
+
+// Only the dispatch: 3,000 components whose Update does next to nothing.
+class Tick : public Component {
+    ENG_COMPONENT(Tick)
+  public:
+    int ticks = 0;
+    void Update() override { ++ticks; }
+};
+
+void BM_UpdateDispatch(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 1000; ++i) {
+        GameObject* go = GameObject::Create("O");
+        for (int k = 0; k < 3; ++k) {
+            go->AddComponent<Tick>();
+        }
+    }
+    engine.Step(1.0f / 60.0f);
+    for (auto _ : state) {
+        engine.scene().RunUpdate();
+    }
+    state.counters["per_component_ns"] = benchmark::Counter(
+        3000.0, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_UpdateDispatch)->Unit(benchmark::kMicrosecond);
+
+// Destroys the oldest N of 5,000 root objects (each with a child) in one frame.
+// Linear in N: no list is shifted once per destroyed object.
+void BM_DestroyMany(benchmark::State& state) {
+    Engine engine;
+    const auto n = static_cast<size_t>(state.range(0));
+    std::vector<GameObject*> objects;
+    for (auto _ : state) {
+        state.PauseTiming();
+        while (engine.scene().objectCount() < 10000) {
+            GameObject* go = GameObject::Create("O");
+            GameObject::Create("Child", &go->transform());
+            objects.push_back(go);
+        }
+        state.ResumeTiming();
+        for (size_t i = 0; i < n; ++i) {
+            Destroy(objects[i]);
+        }
+        engine.Step(1.0f / 60.0f);
+        state.PauseTiming();
+        objects.erase(objects.begin(), objects.begin() + static_cast<std::ptrdiff_t>(n));
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
+}
+BENCHMARK(BM_DestroyMany)->Arg(100)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
+// FindWithTag among 5,000 objects, the tagged ones made last.
+void BM_FindWithTag(benchmark::State& state) {
+    Engine engine;
+    for (int i = 0; i < 5000; ++i) {
+        GameObject::Create("O")->SetTag(i < 4990 ? "Untagged" : "Player");
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FindWithTag("Player"));
+    }
+}
+BENCHMARK(BM_FindWithTag);
+
+// GetComponent of an abstract base and of an exact class, fourth of five components.
+class Part : public Component {
+  public:
+    virtual int Kind() const = 0;
+};
+class Wheel final : public Part {
+    ENG_COMPONENT(Wheel)
+  public:
+    int Kind() const override { return 1; }
+};
+
+void BM_GetComponent(benchmark::State& state) {
+    Engine engine;
+    GameObject* go = GameObject::Create("Car");
+    go->AddComponent<Tick>();
+    go->AddComponent<Busy>();
+    go->AddComponent<Wheel>();
+    go->AddComponent<Tick>();
+    const bool base = state.range(0) != 0;
+    for (auto _ : state) {
+        if (base) {
+            benchmark::DoNotOptimize(go->GetComponent<Part>());
+        } else {
+            benchmark::DoNotOptimize(go->GetComponent<Wheel>());
+        }
+    }
+}
+BENCHMARK(BM_GetComponent)->ArgName("base")->Arg(0)->Arg(1);
 
 // The same arithmetic on plain arrays: 3,000 crunches and 500 position lerps.
 void BM_PlainLoop(benchmark::State& state) {

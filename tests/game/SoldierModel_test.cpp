@@ -199,7 +199,7 @@ void DescribeTree(const GameObject& go, const std::string& path, std::vector<std
         o << " " << name << "=" << r.min << ".." << r.max;
     };
     const Transform& t = go.transform();
-    o << path << ": name=" << go.name << " tag=" << go.tag << " layer=" << go.layer()
+    o << path << ": name=" << go.name << " tag=" << go.tag() << " layer=" << go.layer()
       << " active=" << go.activeSelf() << " position=";
     vec(t.localPosition(), 3);
     o << " rotation=";

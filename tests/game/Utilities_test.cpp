@@ -19,7 +19,7 @@ TEST(Utilities, TagsMatchOnlyTheExactLiteral) {
         {" NeutralStandardCollider", false},
     };
     for (const auto& c : cases) {
-        go->tag = c.tag;
+        go->SetTag(c.tag);
         EXPECT_EQ(go->CompareTag(Utilities::NEUTRAL_STANDARD_COLLIDER_TAG), c.matches)
             << "'" << c.tag << "'";
     }

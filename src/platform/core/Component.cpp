@@ -1,5 +1,8 @@
 #include "platform/core/Component.h"
 
+#include <cassert>
+#include <typeinfo>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -15,6 +18,21 @@ Component::~Component() {
     }
 }
 
+void Component::BindTo(GameObject* owner) {
+    gameObject_ = owner;
+    state_.owner = owner;
+    const ComponentClass& cls = ClassInfo();
+    cls.Id();
+    class_ = &cls;
+    if (*cls.cls != typeid(*this)) {
+        Log::Error(
+            "a component on '{}' is a subclass of {} without its own ENG_COMPONENT; "
+            "it is copied and looked up as a {}",
+            owner ? owner->name : "?", cls.name, cls.name);
+        assert(false && "every concrete component class needs ENG_COMPONENT(Type)");
+    }
+}
+
 Transform& Component::transform() const {
     return gameObject_->transform();
 }
@@ -24,11 +42,11 @@ const std::string& Component::name() const {
 }
 
 const std::string& Component::tag() const {
-    return gameObject_->tag;
+    return gameObject_->tag();
 }
 
 bool Component::CompareTag(std::string_view t) const {
-    return gameObject_->tag == t;
+    return gameObject_->CompareTag(t);
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -17,14 +17,28 @@
 // Physics callbacks (OnTrigger*/OnCollisionEnter) reach every enabled component
 // of both objects involved. Everything runs on the main thread.
 //
+// Order: each of FixedUpdate, Update and LateUpdate runs over the components
+// that have started, in the order they started; a started component that is
+// enabled again joins at the end. A component enabled during a phase gets that
+// phase only if it had started before; one disabled during a phase before its
+// turn misses it; one destroyed (Destroy) still gets the rest of the frame.
+//
+// Structure changes from any hook: Destroy (end of frame), SetActive, AddComponent,
+// Instantiate. DestroyImmediate is refused inside hooks (logged); see Scene.h.
+//
 // Every concrete component puts ENG_COMPONENT(Type) in its class body: it makes
-// the component copyable by Instantiate and names it for the prefab registry.
+// the component copyable by Instantiate, names it for the prefab registry and
+// gives it the class identity (ComponentClass) that GetComponent<T> matches on.
+// A subclass of a concrete component needs its own ENG_COMPONENT too.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "platform/core/ComponentClass.h"
 #include "platform/core/Ref.h"
 #include "platform/routine/Routine.h"
 
@@ -48,6 +62,9 @@ class Component : public Object {
 
     virtual std::unique_ptr<Component> Clone() const = 0;
     virtual const char* TypeName() const = 0;
+    virtual const ComponentClass& ClassInfo() const = 0;
+    // The concrete class, recorded when the component joins an object (null before).
+    const ComponentClass* componentClass() const { return class_; }
 
     // --- lifecycle hooks, called by the engine (see the contract above) ---
     virtual void Awake() {}
@@ -107,7 +124,11 @@ class Component : public Object {
   private:
     friend class GameObject;
     friend class Scene;
+    // Joins `owner`: records the owner and the concrete class.
+    void BindTo(GameObject* owner);
+
     GameObject* gameObject_ = nullptr;
+    const ComponentClass* class_ = nullptr;
     bool enabled_ = true;
     EngineState state_;
 };
@@ -127,6 +148,50 @@ constexpr uint8_t HooksOf() {
     }
     return bits;
 }
+
+// True when T's own body holds ENG_COMPONENT (not only one of its bases).
+template <class T, class = void>
+struct DeclaresComponent : std::false_type {};
+template <class T>
+struct DeclaresComponent<T, std::void_t<typename T::EngComponentSelf>>
+    : std::is_same<typename T::EngComponentSelf, T> {};
+
+// Whether components of `c`'s class are a T. Learnt once per class from its
+// first instance (the only dynamic_cast), then read from a table by class id.
+template <class T>
+bool DerivesFrom(const Component& c) {
+    static std::vector<int8_t> known;  // by class id: 0 not yet asked, 1 yes, -1 no
+    const uint32_t id = c.componentClass()->Id();
+    if (id < known.size() && known[id] != 0) {
+        return known[id] > 0;
+    }
+    const bool yes = dynamic_cast<const T*>(&c) != nullptr;
+    if (id >= known.size()) {
+        known.resize(id + 1, 0);
+    }
+    known[id] = yes ? 1 : -1;
+    return yes;
+}
+
+// Whether `c` (a component attached to an object) is a T: T itself, a subclass
+// or any base class of components, abstract ones included.
+template <class T>
+bool IsA(const Component& c) {
+    static_assert(std::is_base_of_v<Component, T>, "component lookups need a Component type");
+    if constexpr (std::is_same_v<T, Component>) {
+        return true;
+    } else {
+        if constexpr (DeclaresComponent<T>::value) {
+            if (c.componentClass() == &ClassOf<T>()) {
+                return true;
+            }
+            if constexpr (std::is_final_v<T>) {
+                return false;
+            }
+        }
+        return DerivesFrom<T>(c);
+    }
+}
 }  // namespace detail
 
 }  // namespace eng
@@ -145,4 +210,8 @@ constexpr uint8_t HooksOf() {
     }                                                          \
     static constexpr uint8_t kHooks() {                        \
         return ::eng::detail::HooksOf<Type>();                 \
+    }                                                          \
+    using EngComponentSelf = Type;                             \
+    const ::eng::ComponentClass& ClassInfo() const override {  \
+        return ::eng::detail::ClassOf<Type>();                 \
     }

@@ -8,8 +8,7 @@ namespace eng {
 
 GameObject::GameObject(Scene& scene, std::string n) : name(std::move(n)), scene_(&scene) {
     auto t = std::make_unique<Transform>();
-    t->gameObject_ = this;
-    t->state_.owner = this;
+    t->BindTo(this);
     transform_ = t.get();
     components_.push_back(std::move(t));
 }
@@ -39,25 +38,20 @@ void GameObject::SetLayerRecursively(int layer) {
     }
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (scene_->isTemplate()) {
-        return false;
+void GameObject::SetTag(std::string tag) {
+    if (tag != tag_) {
+        scene_->Retag(*this, std::move(tag));
     }
-    for (const Transform* t = transform_; t; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) {
-            return false;
-        }
-    }
-    return true;
 }
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_) {
         return;
     }
-    bool was = activeInHierarchy();
+    bool was = activeInHierarchy_;
     activeSelf_ = active;
-    bool now = activeInHierarchy();
+    scene_->RefreshActive(*this);
+    bool now = activeInHierarchy_;
     if (was && !now) {
         scene_->NotifyDeactivated(*this);
     } else if (!was && now) {
@@ -66,8 +60,7 @@ void GameObject::SetActive(bool active) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
-    c->gameObject_ = this;
-    c->state_.owner = this;
+    c->BindTo(this);
     Component& ref = *c;
     components_.push_back(std::move(c));
     scene_->NotifyComponentAdded(ref);
@@ -95,22 +88,6 @@ void GameObject::RemoveDestroyedComponents() {
             components_.erase(components_.begin() + static_cast<std::ptrdiff_t>(i));
         }
     }
-}
-
-bool GameObject::VisitSubtreeImpl(bool includeInactive,
-                                  const std::function<bool(const GameObject&)>& f) const {
-    if (!includeInactive && !activeInHierarchy() && !scene_->isTemplate()) {
-        return true;
-    }
-    if (!f(*this)) {
-        return false;
-    }
-    for (const Transform* c : transform_->children()) {
-        if (!c->gameObject().VisitSubtreeImpl(includeInactive, f)) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace eng

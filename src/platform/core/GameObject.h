@@ -8,8 +8,13 @@
 //
 // activeSelf is the object's own flag; activeInHierarchy also needs every
 // ancestor active and the object to live in a running (non-template) scene.
+// The scene keeps activeInHierarchy up to date, so reading it is free.
+//
+// Component lookups (GetComponent<T> and friends) match on the component's
+// class identity: an exact class is one compare; a base class (an abstract
+// Collider, or Component itself) is answered from a per-class table learnt once.
+// Components marked for destruction are never returned.
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +27,10 @@
 namespace eng {
 
 class Scene;
+class TagIndex;
+namespace detail {
+struct TagBucket;
+}
 
 class GameObject final : public Object {
   public:
@@ -34,17 +43,19 @@ class GameObject final : public Object {
     static GameObject* Create(std::string name = "GameObject", Transform* parent = nullptr);
 
     std::string name;
-    std::string tag = "Untagged";
+
+    // "Untagged" unless set. FindWithTag sees a new tag at once.
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string tag);
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
 
     int layer() const { return layer_; }
     void SetLayer(int layer);
     // Sets the layer of this object and its whole subtree.
     void SetLayerRecursively(int layer);
 
-    bool CompareTag(std::string_view t) const { return tag == t; }
-
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() { return *transform_; }
@@ -67,13 +78,12 @@ class GameObject final : public Object {
     // Adds a component made elsewhere (the prefab loader uses this).
     Component* AddComponentInstance(std::unique_ptr<Component> component);
 
+    // The first component that is a T, in the order they were added.
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get())) {
-                if (!t->engineState().destroyed) {
-                    return t;
-                }
+            if (detail::IsA<T>(*c) && !c->engineState().destroyed) {
+                return static_cast<T*>(c.get());
             }
         }
         return nullptr;
@@ -81,11 +91,7 @@ class GameObject final : public Object {
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (const auto& c : components_) {
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->engineState().destroyed) {
-                out.push_back(t);
-            }
-        }
+        AppendComponents(out);
         return out;
     }
     // Depth first, this object first; inactive objects only with includeInactive.
@@ -102,9 +108,7 @@ class GameObject final : public Object {
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
         VisitSubtree(includeInactive, [&](const GameObject& go) {
-            for (T* t : go.GetComponents<T>()) {
-                out.push_back(t);
-            }
+            go.AppendComponents(out);
             return true;
         });
         return out;
@@ -128,24 +132,49 @@ class GameObject final : public Object {
   private:
     friend class Scene;
     friend class Component;
+    friend class TagIndex;
+    friend class Transform;
     void Attach(std::unique_ptr<Component> c);
     void RemoveDestroyedComponents();
+    template <class T>
+    void AppendComponents(std::vector<T*>& out) const {
+        for (const auto& c : components_) {
+            if (detail::IsA<T>(*c) && !c->engineState().destroyed) {
+                out.push_back(static_cast<T*>(c.get()));
+            }
+        }
+    }
+    // Calls visit(go) depth first; visit returns false to stop. Returns false if stopped.
     template <class F>
-    void VisitSubtree(bool includeInactive, F&& visit) const;
-    bool VisitSubtreeImpl(bool includeInactive,
-                          const std::function<bool(const GameObject&)>& f) const;
+    bool VisitSubtree(bool includeInactive, F&& visit) const;
 
     Scene* scene_;
     size_t sceneIndex_ = 0;
+    uint64_t serial_ = 0;  // creation order within the scene
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;  // [0] is the Transform
+    std::string tag_ = "Untagged";
+    detail::TagBucket* tagBucket_ = nullptr;  // null: not findable by tag
     int layer_ = 0;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;  // kept by the Scene
+    bool torn_ = false;               // its teardown has begun; freed within this call
 };
 
 template <class F>
-void GameObject::VisitSubtree(bool includeInactive, F&& visit) const {
-    VisitSubtreeImpl(includeInactive, std::function<bool(const GameObject&)>(visit));
+bool GameObject::VisitSubtree(bool includeInactive, F&& visit) const {
+    if (!includeInactive && !activeInHierarchy_ && !isTemplate()) {
+        return true;
+    }
+    if (!visit(*this)) {
+        return false;
+    }
+    for (const Transform* c : transform_->children()) {
+        if (!c->gameObject().VisitSubtree(includeInactive, visit)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_map>
 
 #include "platform/core/Engine.h"
@@ -12,11 +13,28 @@ Scene::Scene(Kind kind) : kind_(kind) {}
 
 Scene::~Scene() {
     tearingDown_ = true;
-    // Roots first; TearDown takes each whole subtree.
+    // All roots in one pass, last first; callbacks may make new ones, so repeat.
     while (!roots_.empty()) {
-        TearDown(roots_.back()->gameObject());
+        std::vector<Transform*> roots = roots_;
+        std::vector<GameObject*> torn;
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+            if (!(*it)->gameObject().torn_) {
+                BeginTearDown((*it)->gameObject(), torn);
+            }
+        }
+        FreeTorn(torn);
     }
     objects_.clear();
+}
+
+GameObject* Scene::NewObject(std::string name) {
+    auto go = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject* raw = go.get();
+    raw->sceneIndex_ = objects_.size();
+    raw->serial_ = nextSerial_++;
+    objects_.push_back(std::move(go));
+    ++liveObjects_;
+    return raw;
 }
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
@@ -25,11 +43,12 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
                   name, parent->gameObject().name);
         parent = nullptr;
     }
-    auto go = std::make_unique<GameObject>(*this, std::move(name));
-    GameObject* raw = go.get();
-    raw->sceneIndex_ = objects_.size();
-    objects_.push_back(std::move(go));
-    ++liveObjects_;
+    if (parent && parent->gameObject().torn_) {
+        Log::Warn("CreateObject '{}': parent '{}' is being destroyed; created at the root", name,
+                  parent->gameObject().name);
+        parent = nullptr;
+    }
+    GameObject* raw = NewObject(std::move(name));
     raw->transform().Link(parent);
     if (raw->activeInHierarchy()) {
         NotifyActivated(*raw);
@@ -39,12 +58,8 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
 
 GameObject* Scene::CloneTree(const GameObject& src, Transform* parent,
                              std::vector<std::pair<const Object*, Object*>>& map) {
-    auto go = std::make_unique<GameObject>(*this, src.name);
-    GameObject* dst = go.get();
-    dst->sceneIndex_ = objects_.size();
-    objects_.push_back(std::move(go));
-    ++liveObjects_;
-    dst->tag = src.tag;
+    GameObject* dst = NewObject(src.name);
+    dst->tag_ = src.tag_;
     dst->layer_ = src.layer_;
     dst->activeSelf_ = src.activeSelf_;
     const Transform& st = src.transform();
@@ -62,8 +77,7 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent,
             continue;
         }
         auto copy = c.Clone();
-        copy->gameObject_ = dst;
-        copy->state_.owner = dst;
+        copy->BindTo(dst);
         map.emplace_back(&c, copy.get());
         dst->components_.push_back(std::move(copy));
     }
@@ -81,6 +95,11 @@ GameObject* Scene::Instantiate(const GameObject& original, Transform* parent, co
     if (parent && &parent->gameObject().scene() != this) {
         Log::Warn("Instantiate '{}': parent belongs to another scene; placed at the root",
                   original.name);
+        parent = nullptr;
+    }
+    if (parent && parent->gameObject().torn_) {
+        Log::Warn("Instantiate '{}': parent '{}' is being destroyed; placed at the root",
+                  original.name, parent->gameObject().name);
         parent = nullptr;
     }
     std::vector<std::pair<const Object*, Object*>> map;
@@ -121,6 +140,7 @@ void Scene::Destroy(GameObject* object, float delay) {
     }
     if (!object->pendingDestroy) {
         object->pendingDestroy = true;
+        Reindex(*object);
         pendingObjects_.emplace_back(object);
     }
 }
@@ -129,7 +149,7 @@ void Scene::Destroy(Component* component) {
     if (!component) {
         return;
     }
-    if (dynamic_cast<Transform*>(component)) {
+    if (detail::IsA<Transform>(*component)) {
         Log::Warn("Destroy of the Transform of '{}' refused; destroy the object instead",
                   component->name());
         return;
@@ -137,11 +157,29 @@ void Scene::Destroy(Component* component) {
     pendingComponents_.emplace_back(component);
 }
 
-void Scene::DestroyImmediate(GameObject* object) {
-    if (object) {
-        TearDown(*object);
-        CompactLists();
+bool Scene::DestroyImmediate(GameObject* object) {
+    if (!object) {
+        return false;
     }
+    if (&object->scene() != this) {
+        return object->scene().DestroyImmediate(object);
+    }
+    if (object->torn_) {
+        return false;  // already on its way out
+    }
+    if (iterating()) {
+        Log::Error(
+            "DestroyImmediate('{}') refused: the scene is running its components; use "
+            "Destroy, which removes the object at the end of the frame",
+            object->name);
+        return false;
+    }
+    TearDown(*object);
+    // Scenes that never end a frame (templates) still stay compact.
+    if (objectHoles_ * 2 > objects_.size()) {
+        CompactObjects();
+    }
+    return true;
 }
 
 GameObject* Scene::Find(std::string_view name) const {
@@ -153,30 +191,67 @@ GameObject* Scene::Find(std::string_view name) const {
     return nullptr;
 }
 
-GameObject* Scene::FindWithTag(std::string_view tag) const {
-    for (const auto& go : objects_) {
-        if (go && !go->pendingDestroy && go->tag == tag && Usable(*go)) {
-            return go.get();
-        }
-    }
-    return nullptr;
-}
-
-std::vector<GameObject*> Scene::FindGameObjectsWithTag(std::string_view tag) const {
-    std::vector<GameObject*> out;
-    for (const auto& go : objects_) {
-        if (go && !go->pendingDestroy && go->tag == tag && Usable(*go)) {
-            out.push_back(go.get());
-        }
-    }
-    return out;
-}
-
 void Scene::ForEachObject(const std::function<void(GameObject&)>& f) const {
+    IterationScope scope(*this);
     for (size_t i = 0; i < objects_.size(); ++i) {
         if (GameObject* go = objects_[i].get()) {
             f(*go);
         }
+    }
+}
+
+// --- hierarchy state and the tag index ---
+
+void Scene::RefreshActive(GameObject& root) {
+    const Transform* parent = root.transform_->parent_;
+    const bool parentActive = !isTemplate() && (!parent || parent->gameObject().activeInHierarchy_);
+    const bool now = parentActive && root.activeSelf_;
+    const bool changed = now != root.activeInHierarchy_;
+    root.activeInHierarchy_ = now;
+    Reindex(root);
+    if (!changed) {
+        return;
+    }
+    // A node whose flag stays has a subtree whose flags stay: only changes go deeper.
+    std::vector<GameObject*> stack;
+    for (Transform* c : root.transform_->children_) {
+        stack.push_back(&c->gameObject());
+    }
+    while (!stack.empty()) {
+        GameObject* go = stack.back();
+        stack.pop_back();
+        const bool want =
+            go->activeSelf_ && go->transform_->parent_->gameObject().activeInHierarchy_;
+        if (want == go->activeInHierarchy_) {
+            continue;
+        }
+        go->activeInHierarchy_ = want;
+        Reindex(*go);
+        for (Transform* c : go->transform_->children_) {
+            stack.push_back(&c->gameObject());
+        }
+    }
+}
+
+void Scene::Reindex(GameObject& go) {
+    const bool findable =
+        !go.pendingDestroy && !go.torn_ && (isTemplate() || go.activeInHierarchy_);
+    const bool indexed = go.tagBucket_ != nullptr;
+    if (findable && !indexed) {
+        tags_.Add(go);
+    } else if (!findable && indexed) {
+        tags_.Remove(go);
+    }
+}
+
+void Scene::Retag(GameObject& go, std::string tag) {
+    const bool indexed = go.tagBucket_ != nullptr;
+    if (indexed) {
+        tags_.Remove(go);
+    }
+    go.tag_ = std::move(tag);
+    if (indexed) {
+        tags_.Add(go);
     }
 }
 
@@ -201,22 +276,24 @@ void Scene::NotifyComponentDisabled(Component& c) {
 
 void Scene::ActivateComponent(Component& c) {
     auto& st = c.engineState();
-    if (st.destroyed) {
+    if (st.destroyed || c.gameObject().torn_) {
         return;
     }
-    Ref<Component> keep(&c);
+    IterationScope scope(*this);
     if (!st.awoken) {
         st.awoken = true;
         c.Awake();
-        if (!keep || !c.gameObject().activeInHierarchy()) {
+        if (st.destroyed || !c.gameObject().activeInHierarchy()) {
             return;
         }
     }
     if (c.enabled() && !st.enableCalled) {
         st.enableCalled = true;
-        AddToLists(c);
+        if (st.started) {
+            AddToLists(c);  // back from a disable: it updates again at once
+        }
         c.OnEnable();
-        if (keep && !st.started && !st.startQueued && st.enableCalled) {
+        if (!st.started && !st.startQueued && st.enableCalled) {
             st.startQueued = true;
             startQueue_.emplace_back(&c);
         }
@@ -228,6 +305,7 @@ void Scene::DeactivateComponent(Component& c) {
     if (!st.enableCalled) {
         return;
     }
+    IterationScope scope(*this);
     st.enableCalled = false;
     RemoveFromLists(c);
     if (Engine* e = Engine::TryCurrent()) {
@@ -240,24 +318,24 @@ void Scene::NotifyActivated(GameObject& root) {
     if (isTemplate()) {
         return;
     }
-    Ref<GameObject> keep(&root);
+    IterationScope scope(*this);
     // Index loop: a callback may add components to this very object.
     for (size_t i = 1; i < root.components_.size(); ++i) {
-        Component& c = *root.components_[i];
-        ActivateComponent(c);
-        if (!keep || !root.activeInHierarchy()) {
+        ActivateComponent(*root.components_[i]);
+        if (!root.activeInHierarchy()) {
             return;
         }
     }
     std::vector<Ref<GameObject>> children;
+    children.reserve(root.transform().childCount());
     for (Transform* ct : root.transform().children()) {
         children.emplace_back(&ct->gameObject());
     }
     for (auto& child : children) {
-        if (child && child->activeSelf() && child->activeInHierarchy()) {
+        if (child && child->activeInHierarchy()) {
             NotifyActivated(*child);
         }
-        if (!keep || !root.activeInHierarchy()) {
+        if (!root.activeInHierarchy()) {
             return;
         }
     }
@@ -267,15 +345,17 @@ void Scene::NotifyDeactivated(GameObject& root) {
     if (isTemplate()) {
         return;
     }
+    IterationScope scope(*this);
     for (size_t i = 1; i < root.components_.size(); ++i) {
         DeactivateComponent(*root.components_[i]);
     }
     std::vector<Ref<GameObject>> children;
+    children.reserve(root.transform().childCount());
     for (Transform* ct : root.transform().children()) {
         children.emplace_back(&ct->gameObject());
     }
     for (auto& child : children) {
-        if (child && child->activeSelf()) {
+        if (child && child->activeSelf() && !child->activeInHierarchy()) {
             NotifyDeactivated(*child);
         }
     }
@@ -320,7 +400,22 @@ void Scene::CompactLists() {
     listsDirty_ = false;
 }
 
+void Scene::CompactObjects() {
+    if (objectHoles_ == 0) {
+        return;
+    }
+    std::erase(objects_, nullptr);
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        objects_[i]->sceneIndex_ = i;
+    }
+    objectHoles_ = 0;
+}
+
 void Scene::RunStarts() {
+    if (startQueue_.empty()) {
+        return;
+    }
+    IterationScope scope(*this);
     while (!startQueue_.empty()) {
         std::vector<Ref<Component>> batch;
         batch.swap(startQueue_);
@@ -333,18 +428,22 @@ void Scene::RunStarts() {
             st.startQueued = false;
             if (!st.started && st.enableCalled && c->isActiveAndEnabled()) {
                 st.started = true;
+                AddToLists(*c);
                 c->Start();
             }
         }
     }
 }
 
+// The list holds exactly the components due (removals leave null entries until
+// the end of the frame), so the loop is a null test and one virtual call each.
+// It re-reads the size: a component enabled again during the phase joins it.
 template <class F>
 void Scene::RunList(int which, F&& call) {
-    auto& list = lists_[which];
+    IterationScope scope(*this);
+    const auto& list = lists_[which];
     for (size_t i = 0; i < list.size(); ++i) {
-        Component* c = list[i];
-        if (c && c->engineState().started) {
+        if (Component* c = list[i]) {
             call(*c);
         }
     }
@@ -363,6 +462,7 @@ void Scene::RunLateUpdate() {
 }
 
 void Scene::SendApplicationPause(bool paused) {
+    IterationScope scope(*this);
     std::vector<Ref<Component>> targets;
     for (const auto& go : objects_) {
         if (go && go->activeInHierarchy()) {
@@ -380,63 +480,91 @@ void Scene::SendApplicationPause(bool paused) {
     }
 }
 
-void Scene::TearDown(GameObject& root) {
+void Scene::BeginTearDown(GameObject& root, std::vector<GameObject*>& torn) {
     // Collect the subtree first: callbacks below may re-parent or destroy.
-    std::vector<Ref<GameObject>> subtree;
+    const size_t first = torn.size();
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
-        subtree.emplace_back(go);
+        if (go->torn_) {
+            continue;  // moved here out of another teardown; already listed
+        }
+        go->torn_ = true;
         go->pendingDestroy = true;
+        Reindex(*go);
+        torn.push_back(go);
         const auto& kids = go->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             stack.push_back(&(*it)->gameObject());
         }
     }
-    if (!isTemplate()) {
-        for (auto& ref : subtree) {
-            if (GameObject* go = ref.get()) {
-                for (size_t i = 1; i < go->components_.size(); ++i) {
-                    DeactivateComponent(*go->components_[i]);
-                }
+    if (isTemplate()) {
+        return;
+    }
+    IterationScope scope(*this);
+    for (size_t k = first; k < torn.size(); ++k) {
+        GameObject* go = torn[k];
+        for (size_t i = 1; i < go->components_.size(); ++i) {
+            DeactivateComponent(*go->components_[i]);
+        }
+    }
+    for (size_t k = first; k < torn.size(); ++k) {
+        GameObject* go = torn[k];
+        for (size_t i = 1; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.engineState().awoken && !c.engineState().destroyed) {
+                c.engineState().destroyed = true;
+                c.OnDestroy();
             }
-        }
-        for (auto& ref : subtree) {
-            if (GameObject* go = ref.get()) {
-                for (size_t i = 1; i < go->components_.size(); ++i) {
-                    Component& c = *go->components_[i];
-                    if (c.engineState().awoken && !c.engineState().destroyed) {
-                        c.engineState().destroyed = true;
-                        c.OnDestroy();
-                    }
-                    c.engineState().destroyed = true;
-                }
-            }
+            c.engineState().destroyed = true;
         }
     }
-    if (Transform* t = root.transform_; t) {
-        t->Unlink();
+}
+
+void Scene::FreeTorn(std::vector<GameObject*>& torn) {
+    if (torn.empty()) {
+        return;
     }
-    // Cut every link inside the subtree first, then free it.
-    for (auto& ref : subtree) {
-        if (GameObject* go = ref.get()) {
-            go->transform().children_.clear();
-            go->transform().parent_ = nullptr;
+    // Every sibling list that keeps living loses its torn members in one sweep.
+    std::vector<std::vector<Transform*>*> lists;
+    for (GameObject* go : torn) {
+        Transform* parent = go->transform_->parent_;
+        if (!parent) {
+            lists.push_back(&roots_);
+        } else if (!parent->gameObject().torn_) {
+            lists.push_back(&parent->children_);
         }
     }
-    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
-        GameObject* go = it->get();
-        if (!go) {
-            continue;
-        }
+    std::sort(lists.begin(), lists.end());
+    lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+    for (std::vector<Transform*>* list : lists) {
+        std::erase_if(*list, [](const Transform* t) { return t->gameObject().torn_; });
+    }
+    for (GameObject* go : torn) {
+        Transform& t = go->transform();
+        // New children cannot join a torn parent, so every child is torn as well.
+        assert(std::all_of(t.children_.begin(), t.children_.end(),
+                           [](const Transform* c) { return c->gameObject().torn_; }));
+        t.children_.clear();
+        t.parent_ = nullptr;
+    }
+    // Links are cut, so the order is free: oldest first, which lets the allocator
+    // reuse the memory instead of handing the top of the heap back piece by piece.
+    for (GameObject* go : torn) {
         auto& owned = objects_[go->sceneIndex_];
-        if (owned.get() == go) {
-            owned.reset();
-            --liveObjects_;
-            objectsDirty_ = true;
-        }
+        assert(owned.get() == go);
+        owned.reset();
+        --liveObjects_;
+        ++objectHoles_;
     }
+    torn.clear();
+}
+
+void Scene::TearDown(GameObject& root) {
+    std::vector<GameObject*> torn;
+    BeginTearDown(root, torn);
+    FreeTorn(torn);
 }
 
 void Scene::ProcessDestroys(double now) {
@@ -453,6 +581,7 @@ void Scene::ProcessDestroys(double now) {
         }
     }
     // OnDestroy callbacks may destroy more; bounded so a cycle cannot hang a frame.
+    std::vector<GameObject*> torn;
     for (int round = 0; round < 16 && (!pendingObjects_.empty() || !pendingComponents_.empty());
          ++round) {
         std::vector<Ref<Component>> comps;
@@ -463,8 +592,9 @@ void Scene::ProcessDestroys(double now) {
                 continue;
             }
             DeactivateComponent(*c);
-            if (c->engineState().awoken) {
+            if (c->engineState().awoken && !c->engineState().destroyed) {
                 c->engineState().destroyed = true;
+                IterationScope scope(*this);
                 c->OnDestroy();
             }
             c->engineState().destroyed = true;
@@ -475,19 +605,16 @@ void Scene::ProcessDestroys(double now) {
         std::vector<Ref<GameObject>> objs;
         objs.swap(pendingObjects_);
         for (auto& ref : objs) {
-            if (GameObject* go = ref.get()) {
-                TearDown(*go);
+            GameObject* go = ref.get();
+            if (go && !go->torn_) {
+                BeginTearDown(*go, torn);
             }
         }
+        FreeTorn(torn);
     }
     CompactLists();
-    if (objectsDirty_) {
-        objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
-        for (size_t i = 0; i < objects_.size(); ++i) {
-            objects_[i]->sceneIndex_ = i;
-        }
-        objectsDirty_ = false;
-    }
+    tags_.Compact();
+    CompactObjects();
 }
 
 }  // namespace eng

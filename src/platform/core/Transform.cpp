@@ -231,6 +231,7 @@ void Transform::Link(Transform* newParent, int index) {
         list.insert(list.begin() + index, this);
     }
     MarkDirty();
+    gameObject().scene().RefreshActive(gameObject());
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -245,6 +246,11 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent && &newParent->gameObject().scene() != &gameObject().scene()) {
         Log::Warn("SetParent: '{}' and '{}' live in different scenes", gameObject().name,
                   newParent->gameObject().name);
+        return;
+    }
+    if (newParent && newParent->gameObject().torn_) {
+        Log::Warn("SetParent: '{}' cannot move under '{}', which is being destroyed",
+                  gameObject().name, newParent->gameObject().name);
         return;
     }
     GameObject& go = gameObject();

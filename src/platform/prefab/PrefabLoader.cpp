@@ -146,7 +146,9 @@ bool ApplyNodeKey(const std::string& key, const json& value, GameObject& go, Loa
     if (key == "name") {
         FieldIO<std::string>::Read(value, go.name, ctx);
     } else if (key == "tag") {
-        FieldIO<std::string>::Read(value, go.tag, ctx);
+        std::string tag = go.tag();
+        FieldIO<std::string>::Read(value, tag, ctx);
+        go.SetTag(std::move(tag));
     } else if (key == "layer") {
         go.SetLayer(ReadLayer(value, ctx));
     } else if (key == "active") {
@@ -514,7 +516,12 @@ bool LoadSceneText(const std::string& text, const std::string& path, Scene& live
     for (Transform* t : roots) {
         t->SetParent(nullptr, true);
     }
-    live.DestroyImmediate(copy);
+    // Loaded from inside a frame the empty holder goes at the end of it.
+    if (live.iterating()) {
+        live.Destroy(copy);
+    } else {
+        live.DestroyImmediate(copy);
+    }
     return true;
 }
 

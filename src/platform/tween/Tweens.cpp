@@ -128,14 +128,16 @@ std::vector<Vec3> ShakeOffsets(float duration, const Vec3& strength, int vibrato
                                bool fadeOut) {
     int steps = std::max(2, static_cast<int>(static_cast<float>(vibrato) * duration));
     std::vector<Vec3> out{Vec3(0.0f)};
-    Vec3 dir = Random::OnUnitSphere();
+    Vec3 dir = Random::Cosmetic().OnUnitSphere();
     for (int i = 1; i < steps; ++i) {
         float fade = fadeOut ? 1.0f - static_cast<float>(i) / static_cast<float>(steps) : 1.0f;
-        // Turn away from the last direction by up to `randomness` degrees.
-        Quat turn = AngleAxis(Random::Range(-randomness, randomness), Random::OnUnitSphere());
+        // Turn away from the last direction by up to `randomness` degrees. Two
+        // statements: argument evaluation order differs between compilers.
+        float angle = Random::Cosmetic().Range(-randomness, randomness);
+        Quat turn = AngleAxis(angle, Random::Cosmetic().OnUnitSphere());
         dir = SafeNormalize(-(turn * dir));
         if (glm::length(dir) < 0.5f) {
-            dir = Random::OnUnitSphere();
+            dir = Random::Cosmetic().OnUnitSphere();
         }
         out.push_back(dir * strength * fade);
     }

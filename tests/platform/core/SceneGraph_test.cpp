@@ -136,10 +136,10 @@ TEST_F(SceneGraph, ChildrenByIndexAndNameAndPath) {
 
 TEST_F(SceneGraph, FindByNameTagAndTypeSeesOnlyActiveObjects) {
     GameObject* a = GameObject::Create("Enemy");
-    a->tag = "Bullet";
+    a->SetTag("Bullet");
     a->AddComponent<Holder>();
     GameObject* b = GameObject::Create("Enemy2");
-    b->tag = "Bullet";
+    b->SetTag("Bullet");
     b->SetActive(false);
     EXPECT_EQ(Find("Enemy"), a);
     EXPECT_EQ(Find("Enemy2"), nullptr);

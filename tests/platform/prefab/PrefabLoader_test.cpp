@@ -71,7 +71,7 @@ TEST_F(Prefabs, BuildsTheTreeWithFieldsAndReferences) {
     GameObject& root = *r.root;
     EXPECT_TRUE(root.isTemplate());
     EXPECT_EQ(root.name, "Soldier");
-    EXPECT_EQ(root.tag, "NeutralStandardCollider");
+    EXPECT_EQ(root.tag(), "NeutralStandardCollider");
     EXPECT_EQ(root.layer(), 14);
     EXPECT_NEAR(root.transform().localScale().y, 2.0f, 1e-6f);
     auto* g = root.GetComponent<Gunner>();
@@ -246,7 +246,7 @@ TEST_F(PrefabFiles, VariantsOverrideComponentsAndObjectsAnywhereInTheCopy) {
         EXPECT_TRUE(rifle->gameObject().activeSelf());
         EXPECT_EQ(rifle->localPosition(), Vec3(1, 2, 3));
         EXPECT_EQ(rifle->localScale(), Vec3(2));
-        EXPECT_EQ(rifle->gameObject().tag, "Weapon");
+        EXPECT_EQ(rifle->gameObject().tag(), "Weapon");
         EXPECT_EQ(rifle->gameObject().layer(), 14);
         GameObject& model = v->transform().Find("Model")->gameObject();
         ASSERT_NE(model.GetComponent<Gunner>(), nullptr);

@@ -28,7 +28,8 @@ void ParticleSystem::EnsureRng() {
         return;
     }
     seeded_ = true;
-    rng_.Seed(randomSeed != 0 ? randomSeed : static_cast<uint64_t>(Random::Range(1, 1 << 30)));
+    rng_.Seed(randomSeed != 0 ? randomSeed
+                              : static_cast<uint64_t>(Random::Cosmetic().Range(1, 1 << 30)));
 }
 
 void ParticleSystem::Awake() {

@@ -52,7 +52,7 @@ class ParticleSystem : public Component {
     float gravityModifier = 0.0f;  // multiples of 9.81 units/s^2, downwards in world space
     ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
     ParticleScalingMode scalingMode = ParticleScalingMode::Local;
-    uint32_t randomSeed = 0;  // 0: drawn from the general random source
+    uint32_t randomSeed = 0;  // 0: drawn from the cosmetic random stream
 
     // --- emission and shape ---
     float rateOverTime = 10.0f;
