@@ -1,11 +1,16 @@
 // One physics step with 500 capsule triggers moved by code among 300 static
 // boxes: our engine (sync, step, pair bookkeeping, callbacks) beside raw
 // Bullet doing the same detection and Enter/Stay/Exit bookkeeping.
+//
+// A packed battle melee: 300 allies and 300 enemies (trigger capsules moved by
+// code, rows touching) and 200 bullets flying through the other side's rows,
+// without any layer matrix and with the game's.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -16,7 +21,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace {
 
@@ -182,7 +189,138 @@ void BM_RawBulletStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(events) / std::max(step, 1));
 }
 
+// --- packed melee ---------------------------------------------------------
+
+constexpr int kAllies = 8;  // the soldiers' layers in this bench
+constexpr int kEnemies = 9;
+constexpr int kAllyBullets = 14;
+constexpr int kEnemyBullets = 15;
+constexpr int kRankWidth = 30;  // soldiers per row
+constexpr int kRowsPerSide = 10;
+constexpr float kSoldierSpacing = 0.4f;  // diagonal neighbours overlap too
+constexpr int kBulletsPerSide = 100;
+constexpr float kBulletStep = 0.3f;
+constexpr float kSideDepth = kRowsPerSide * kSoldierSpacing;
+
+// The crowd's hazard handler: bullets on Enter, obstacles and buttons on Stay.
+class AllyHandler : public eng::Component {
+    ENG_COMPONENT(AllyHandler)
+  public:
+    int64_t* calls = nullptr;
+    void OnTriggerEnter(eng::Collider&) override { ++*calls; }
+    void OnTriggerStay(eng::Collider&) override { ++*calls; }
+};
+
+// The defenders' hit handler: bullets on Enter only.
+class EnemyHandler : public eng::Component {
+    ENG_COMPONENT(EnemyHandler)
+  public:
+    int64_t* calls = nullptr;
+    void OnTriggerEnter(eng::Collider&) override { ++*calls; }
+};
+
+// A bullet flies by itself and handles no physics callback.
+class BulletFlight : public eng::Component {
+    ENG_COMPONENT(BulletFlight)
+  public:
+    float dir = 1.0f;
+};
+
+// Bullets meet only the other side's soldiers; a side's soldiers do not meet
+// each other; allies and enemies do.
+void UseGameLayerMatrix() {
+    for (int layer = 0; layer < 32; ++layer) {
+        if (layer != kEnemies) {
+            eng::Physics::IgnoreLayerCollision(kAllyBullets, layer);
+        }
+        if (layer != kAllies) {
+            eng::Physics::IgnoreLayerCollision(kEnemyBullets, layer);
+        }
+    }
+    eng::Physics::IgnoreLayerCollision(kAllies, kAllies);
+    eng::Physics::IgnoreLayerCollision(kEnemies, kEnemies);
+}
+
+void BM_Melee(benchmark::State& state) {
+    eng::Engine engine;
+    auto* world = engine.AddSystem(std::make_unique<eng::PhysicsWorld>());
+    if (state.range(0) != 0) {
+        UseGameLayerMatrix();
+    }
+    int64_t calls = 0;
+    struct Soldier {
+        eng::Transform* t;
+        eng::Vec3 home;
+    };
+    std::vector<Soldier> soldiers;
+    for (int side = 0; side < 2; ++side) {
+        for (int row = 0; row < kRowsPerSide; ++row) {
+            for (int i = 0; i < kRankWidth; ++i) {
+                auto* go = eng::GameObject::Create(side == 0 ? "ally" : "enemy");
+                go->SetLayer(side == 0 ? kAllies : kEnemies);
+                const float z = (row + 0.5f) * kSoldierSpacing * (side == 0 ? -1.0f : 1.0f);
+                const eng::Vec3 home(i * kSoldierSpacing, 0.9f, z);
+                go->transform().SetPosition(home);
+                auto* cap = go->AddComponent<eng::CapsuleCollider>();
+                cap->radius = kRadius;
+                cap->height = kHeight;
+                cap->isTrigger = true;
+                if (side == 0) {
+                    go->AddComponent<AllyHandler>()->calls = &calls;
+                } else {
+                    go->AddComponent<EnemyHandler>()->calls = &calls;
+                }
+                soldiers.push_back({&go->transform(), home});
+            }
+        }
+    }
+    std::mt19937 rng(777);
+    std::uniform_real_distribution<float> across(0.0f, (kRankWidth - 1) * kSoldierSpacing);
+    std::uniform_real_distribution<float> deep(0.0f, kSideDepth);
+    struct Bullet {
+        eng::Transform* t;
+        float x, z, dir;
+    };
+    std::vector<Bullet> bullets;
+    for (int side = 0; side < 2; ++side) {
+        for (int n = 0; n < kBulletsPerSide; ++n) {
+            auto* go = eng::GameObject::Create("bullet");
+            go->SetLayer(side == 0 ? kAllyBullets : kEnemyBullets);
+            // Ally bullets fly +z through the enemies' rows, enemy bullets -z.
+            const float dir = side == 0 ? 1.0f : -1.0f;
+            const float x = across(rng);
+            const float z = deep(rng) * dir;
+            go->transform().SetPosition(eng::Vec3(x, 1.2f, z));
+            auto* sphere = go->AddComponent<eng::SphereCollider>();
+            sphere->radius = 0.1f;
+            sphere->isTrigger = true;
+            go->AddComponent<BulletFlight>()->dir = dir;
+            bullets.push_back({&go->transform(), x, z, dir});
+        }
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        // Soldiers sway in place as they fight; bullets fly and wrap inside the rows.
+        for (size_t i = 0; i < soldiers.size(); ++i) {
+            const float sway = 0.04f * std::sin(0.3f * static_cast<float>(step + i));
+            soldiers[i].t->SetPosition(soldiers[i].home + eng::Vec3(sway, 0, -sway));
+        }
+        for (Bullet& b : bullets) {
+            b.z += kBulletStep * b.dir;
+            if (std::fabs(b.z) > kSideDepth) {
+                b.z -= kSideDepth * b.dir;
+            }
+            b.t->SetPosition(eng::Vec3(b.x, 1.2f, b.z));
+        }
+        world->FixedStep(0.02f);
+    }
+    state.counters["callbacks/step"] =
+        benchmark::Counter(static_cast<double>(calls) / std::max(step, 1));
+}
+
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Melee)->ArgName("gameMatrix")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond);
 
 // Prints the two step times and their ratio after the usual table.
@@ -215,6 +353,13 @@ int main(int argc, char** argv) {
             "physics step, 500 capsule triggers among 300 boxes: engine %.1f us, "
             "raw Bullet %.1f us, ratio %.2f\n",
             ours->second, raw->second, ours->second / raw->second);
+    }
+    auto melee = pick("BM_Melee/gameMatrix:1");
+    if (melee != reporter.times.end()) {
+        std::printf(
+            "physics step, packed melee of 600 capsules and 200 bullets with the game's layer "
+            "matrix: %.1f us (target under 500 us)\n",
+            melee->second);
     }
     benchmark::Shutdown();
     return 0;
