@@ -22,6 +22,10 @@
 
 namespace eng {
 
+namespace physics_internal {
+class TransformSync;
+}
+
 class Rigidbody : public Component {
     ENG_COMPONENT(Rigidbody)
   public:
@@ -58,6 +62,7 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class physics_internal::TransformSync;
     // Drops queued forces and pending velocity writes.
     void ClearQueued();
     detail::PhysicsLink link_;
