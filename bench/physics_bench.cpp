@@ -229,14 +229,8 @@ class BulletFlight : public eng::Component {
 // Bullets meet only the other side's soldiers; a side's soldiers do not meet
 // each other; allies and enemies do.
 void UseGameLayerMatrix() {
-    for (int layer = 0; layer < 32; ++layer) {
-        if (layer != kEnemies) {
-            eng::Physics::IgnoreLayerCollision(kAllyBullets, layer);
-        }
-        if (layer != kAllies) {
-            eng::Physics::IgnoreLayerCollision(kEnemyBullets, layer);
-        }
-    }
+    eng::Physics::SetLayerCollisionMask(kAllyBullets, 1u << kEnemies);
+    eng::Physics::SetLayerCollisionMask(kEnemyBullets, 1u << kAllies);
     eng::Physics::IgnoreLayerCollision(kAllies, kAllies);
     eng::Physics::IgnoreLayerCollision(kEnemies, kEnemies);
 }

@@ -15,7 +15,8 @@
 //                only for components that woke.
 //   OnApplicationPause(true/false) when the app loses or regains focus.
 // Physics callbacks (OnTrigger*/OnCollisionEnter) reach every enabled component
-// of both objects involved. Everything runs on the main thread.
+// of both objects involved (OnTriggerStay only those that override it).
+// Everything runs on the main thread.
 //
 // Every concrete component puts ENG_COMPONENT(Type) in its class body: it makes
 // the component copyable by Instantiate and names it for the prefab registry.
@@ -36,8 +37,14 @@ class Collider;
 struct Collision;
 
 namespace detail {
-enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4 };
-}
+// kHookTriggerStay: physics sends OnTriggerStay only to components that have it.
+enum HookBits : uint8_t {
+    kHookFixedUpdate = 1,
+    kHookUpdate = 2,
+    kHookLateUpdate = 4,
+    kHookTriggerStay = 8
+};
+}  // namespace detail
 
 class Component : public Object {
   public:
@@ -124,6 +131,9 @@ constexpr uint8_t HooksOf() {
     }
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
         bits |= kHookLateUpdate;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) {
+        bits |= kHookTriggerStay;
     }
     return bits;
 }

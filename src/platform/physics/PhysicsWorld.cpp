@@ -56,27 +56,16 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
     impl_->state.world.setGravity(ToBt(g));
 }
 
-void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (a < 0 || a > 31 || b < 0 || b > 31) {
-        Log::Warn("IgnoreLayerCollision({}, {}): layers are 0..31; nothing changed", a, b);
-        return;
-    }
-    uint32_t* m = impl_->state.ignore;
-    if (ignore) {
-        m[a] |= 1u << b;
-        m[b] |= 1u << a;
-    } else {
-        m[a] &= ~(1u << b);
-        m[b] &= ~(1u << a);
-    }
-    impl_->state.refilter = true;
+const LayerMatrix& PhysicsWorld::layerMatrix() const {
+    return impl_->state.layers;
 }
 
-bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) {
-        return false;
+void PhysicsWorld::SetLayerMatrix(const LayerMatrix& matrix) {
+    if (impl_->state.layers == matrix) {
+        return;
     }
-    return (impl_->state.ignore[a] & (1u << b)) != 0;
+    impl_->state.layers = matrix;
+    impl_->state.refilter = true;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vec3& centre, float radius,
@@ -140,6 +129,7 @@ void PhysicsWorld::Register(Rigidbody& body) {
     Impl& m = *impl_;
     auto rec = std::make_unique<BodyRec>();
     rec->rb = &body;
+    rec->id = m.state.nextBodyId++;
     rec->compound = std::make_unique<btCompoundShape>();
     btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, rec->compound.get());
     rec->body = std::make_unique<btRigidBody>(info);
@@ -191,6 +181,10 @@ Rigidbody* PhysicsWorld::AttachedRigidbody(const Collider& collider) const {
 
 size_t PhysicsWorld::colliderCount() const {
     return impl_->state.colliders.size();
+}
+
+size_t PhysicsWorld::broadphasePairCount() const {
+    return static_cast<size_t>(impl_->state.world.getPairCache()->getNumOverlappingPairs());
 }
 
 }  // namespace eng

@@ -3,39 +3,21 @@
 #include "platform/physics/internal/Records.h"
 
 namespace eng::physics_internal {
-namespace {
-
-struct Side {
-    int layer = 0;
-    bool trigger = false;
-    const BodyRec* body = nullptr;
-    bool dynamic = false;
-};
-
-Side SideOf(const btCollisionObject* o) {
-    if (o->getUserIndex() == kBodyTag) {
-        auto* b = static_cast<const BodyRec*>(o->getUserPointer());
-        return {b->layer, false, b, !b->kinematic};
-    }
-    auto* c = static_cast<const ColliderRec*>(o->getUserPointer());
-    return {c->layer, c->trigger, c->body, false};
-}
-
-}  // namespace
-
-bool Meets(const btCollisionObject* a, const btCollisionObject* b, const uint32_t* ignore) {
+bool Meets(const btCollisionObject* a, const btCollisionObject* b, const LayerMatrix& layers) {
     if (!a->getUserPointer() || !b->getUserPointer()) {
         return false;
     }
-    Side sa = SideOf(a);
-    Side sb = SideOf(b);
-    if (sa.body && sa.body == sb.body) {
+    const int bodyA = a->getUserIndex3();
+    if (bodyA != 0 && bodyA == b->getUserIndex3()) {
+        return false;  // two parts of one body, or a body and its own trigger
+    }
+    const int fa = a->getUserIndex2();
+    const int fb = b->getUserIndex2();
+    if (!layers.Meets(fa & kFilterLayerBits, (fa & kFilterTrigger) != 0, fb & kFilterLayerBits,
+                      (fb & kFilterTrigger) != 0)) {
         return false;
     }
-    if (ignore[sa.layer] & (1u << sb.layer)) {
-        return false;
-    }
-    return sa.trigger || sb.trigger || sa.dynamic || sb.dynamic;
+    return ((fa | fb) & (kFilterTrigger | kFilterDynamic)) != 0;
 }
 
 }  // namespace eng::physics_internal

@@ -13,16 +13,48 @@ uint64_t PairKey(uint32_t a, uint32_t b) {
     return a < b ? (uint64_t(a) << 32) | b : (uint64_t(b) << 32) | a;
 }
 
+Vec3 VelocityBefore(const ColliderRec& r) {
+    return r.partOfBody && r.body ? r.body->velocityBeforeStep : Vec3(0.0f);
+}
+
+bool HasStayListener(const GameObject& go) {
+    const auto& components = go.components();
+    for (size_t i = 1; i < components.size(); ++i) {
+        if (components[i]->engineState().hooks & detail::kHookTriggerStay) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether OnTriggerStay for this collider would reach any component: one on
+// its object, or on its rigidbody's object, that overrides it. Asked once per
+// collider and step.
+bool ListensToStay(ColliderRec& r, uint32_t step) {
+    if (r.stayStep != step) {
+        r.stayStep = step;
+        const GameObject& go = r.collider->gameObject();
+        const GameObject* bodyObject = r.body ? &r.body->rb->gameObject() : nullptr;
+        r.listensToStay = HasStayListener(go) ||
+                          (bodyObject && bodyObject != &go && HasStayListener(*bodyObject));
+    }
+    return r.listensToStay;
+}
+
 }  // namespace
 
-std::vector<Hit> PairTracker::CollectHits() {
-    std::vector<Hit> hits;
+void PairTracker::CollectHits() {
+    hits_.clear();
+    order_.clear();
     const int n = s_.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = s_.dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0 || !Meets(m->getBody0(), m->getBody1(), s_.ignore)) {
+        if (m->getNumContacts() == 0 || !Meets(m->getBody0(), m->getBody1(), s_.layers)) {
             continue;
         }
+        // Two colliders of their own (no compound): one pair, whatever the point.
+        const bool single = m->getBody0()->getUserIndex() == kColliderTag &&
+                            m->getBody1()->getUserIndex() == kColliderTag;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             ColliderRec* r0 = PartOf(m->getBody0(), pt.m_index0);
@@ -45,38 +77,44 @@ std::vector<Hit> PairTracker::CollectHits() {
                 std::swap(r0, r1);
                 cp.normal = -cp.normal;
             }
-            hits.push_back({PairKey(id0, id1), r0, r1, trigger, cp});
+            order_.push_back({PairKey(id0, id1), d, static_cast<uint32_t>(hits_.size())});
+            hits_.push_back({PairKey(id0, id1), r0, r1, trigger, cp});
+            if (single && trigger) {
+                break;  // a trigger pair needs no contact points
+            }
         }
     }
-    std::sort(hits.begin(), hits.end(), [](const Hit& x, const Hit& y) {
-        return x.key != y.key ? x.key < y.key : x.onA.separation < y.onA.separation;
+    // Pair order, then deepest contact first; sorting small keys, not whole hits.
+    std::sort(order_.begin(), order_.end(), [](const HitOrder& x, const HitOrder& y) {
+        if (x.key != y.key) {
+            return x.key < y.key;
+        }
+        return x.separation != y.separation ? x.separation < y.separation : x.hit < y.hit;
     });
-    return hits;
 }
 
-Vec3 PairTracker::VelocityBefore(const ColliderRec& r) {
-    return r.partOfBody && r.body ? r.body->velocityBeforeStep : Vec3(0.0f);
-}
-
-void PairTracker::Dispatch() {
-    std::vector<Hit> hits = CollectHits();
-    std::vector<PairState> next;
-    std::vector<Event> events;
+// Compares this step's hits with the last step's pairs: new trigger pairs
+// owe Enter, lasting ones Stay (when a side listens), ended ones Exit, new
+// solid pairs OnCollisionEnter.
+void PairTracker::Diff() {
+    ++step_;
+    next_.clear();
+    events_.clear();
+    ended_.clear();
+    contacts_.clear();
     size_t old = 0;
     auto endOld = [&](const PairState& p) {
-        if (p.trigger && p.alive && p.a && p.b) {
-            events.push_back(
-                {EventKind::Exit, -1, p.a, p.b, {}, {}, {}, p.announcedA, p.announcedB});
+        // A live pair's colliders are both in the world (leaving ends the pair).
+        if (p.trigger && p.alive) {
+            events_.push_back(
+                {EventKind::Exit, p.announcedA, p.announcedB, static_cast<int32_t>(ended_.size())});
+            ended_.push_back({p.a, p.b});
         }
     };
-    for (size_t i = 0; i < hits.size();) {
-        const Hit& h = hits[i];
-        size_t j = i;
-        std::vector<ContactPoint> contacts;
-        while (j < hits.size() && hits[j].key == h.key) {
-            if (contacts.size() < 4) {
-                contacts.push_back(hits[j].onA);
-            }
+    for (size_t i = 0; i < order_.size();) {
+        const Hit& h = hits_[order_[i].hit];
+        size_t j = i + 1;
+        while (j < order_.size() && order_[j].key == h.key) {
             ++j;
         }
         while (old < pairs_.size() && pairs_[old].key < h.key) {
@@ -90,33 +128,43 @@ void PairTracker::Dispatch() {
             }
             ++old;
         }
-        const int index = static_cast<int>(next.size());
-        next.push_back({h.key, Ref<Collider>(h.a->collider), Ref<Collider>(h.b->collider),
-                        h.trigger, true, existed, existed});
-        if (h.trigger) {
-            events.push_back({existed ? EventKind::Stay : EventKind::Enter,
-                              index,
-                              next.back().a,
-                              next.back().b,
-                              {},
-                              {},
-                              {}});
+        const auto index = static_cast<int32_t>(next_.size());
+        next_.push_back({h.key, Ref<Collider>(h.a->collider), Ref<Collider>(h.b->collider),
+                         h.trigger, true, existed, existed});
+        if (h.trigger && !existed) {
+            events_.push_back({EventKind::Enter, true, true, index});
+        } else if (h.trigger) {
+            const bool toA = ListensToStay(*h.a, step_);
+            const bool toB = ListensToStay(*h.b, step_);
+            if (toA || toB) {
+                events_.push_back({EventKind::Stay, toA, toB, index});
+            }
         } else if (!existed) {
-            events.push_back({EventKind::Collision, index, next.back().a, next.back().b,
-                              std::move(contacts), VelocityBefore(*h.a), VelocityBefore(*h.b)});
+            FirstContact& c = contacts_.emplace_back();
+            for (size_t k = i; k < j && c.onA.size() < 4; ++k) {
+                c.onA.push_back(hits_[order_[k].hit].onA);
+            }
+            c.velocityA = VelocityBefore(*h.a);
+            c.velocityB = VelocityBefore(*h.b);
+            events_.push_back({EventKind::Collision, true, true, index,
+                               static_cast<int32_t>(contacts_.size() - 1)});
         }
         i = j;
     }
     while (old < pairs_.size()) {
         endOld(pairs_[old++]);
     }
-    pairs_ = std::move(next);
+    pairs_.swap(next_);
+}
 
+void PairTracker::Dispatch() {
+    CollectHits();
+    Diff();
     dispatching_ = true;
-    for (const Event& e : events) {
+    for (const Event& e : events_) {
         for (bool toA : {true, false}) {
-            if (e.state >= 0) {
-                PairState& p = pairs_[static_cast<size_t>(e.state)];
+            if (e.kind != EventKind::Exit) {
+                PairState& p = pairs_[static_cast<size_t>(e.pair)];
                 if (!p.alive) {
                     break;
                 }
@@ -147,7 +195,7 @@ void PairTracker::DrainExits() {
             Collider* receiver = x.receiver.get();
             Collider* other = x.other.get();
             if (receiver && other && Registered(receiver)) {
-                Send(*receiver, *other, EventKind::Exit, nullptr, -1);
+                Send(x.receiver, x.other, *receiver, *other, EventKind::Exit, nullptr, -1);
             }
         }
     }
@@ -155,56 +203,71 @@ void PairTracker::DrainExits() {
 }
 
 void PairTracker::Deliver(const Event& e, bool toA) {
-    Collider* self = (toA ? e.a : e.b).get();
-    Collider* other = (toA ? e.b : e.a).get();
+    const auto at = static_cast<size_t>(e.pair);
+    const Ref<Collider>& a = e.kind == EventKind::Exit ? ended_[at].a : pairs_[at].a;
+    const Ref<Collider>& b = e.kind == EventKind::Exit ? ended_[at].b : pairs_[at].b;
+    Collider* self = (toA ? a : b).get();
+    Collider* other = (toA ? b : a).get();
     if (!self || !other || !Registered(self)) {
         return;
     }
     if (e.kind != EventKind::Exit && !Registered(other)) {
         return;
     }
+    const int pair = e.kind == EventKind::Exit ? -1 : e.pair;
     if (e.kind == EventKind::Collision) {
+        const FirstContact& first = contacts_[static_cast<size_t>(e.contact)];
         Collision c;
         c.collider = other;
         c.thisCollider = self;
         c.rigidbody = other->attachedRigidbody();
         c.gameObject = &other->gameObject();
         c.transform = &other->transform();
-        c.relativeVelocity = toA ? e.velocityA - e.velocityB : e.velocityB - e.velocityA;
-        c.contacts = e.contactsOnA;
+        c.relativeVelocity =
+            toA ? first.velocityA - first.velocityB : first.velocityB - first.velocityA;
+        c.contacts = first.onA;
         if (!toA) {
             for (ContactPoint& p : c.contacts) {
                 p.normal = -p.normal;
             }
         }
-        Send(*self, *other, e.kind, &c, e.state);
+        Send(toA ? a : b, toA ? b : a, *self, *other, e.kind, &c, pair);
     } else {
-        Send(*self, *other, e.kind, nullptr, e.state);
+        Send(toA ? a : b, toA ? b : a, *self, *other, e.kind, nullptr, pair);
     }
 }
 
-void PairTracker::Send(Collider& self, Collider& other, EventKind kind, const Collision* collision,
-                       int state) {
-    Ref<Collider> selfRef(&self);
-    Ref<Collider> otherRef(&other);
+void PairTracker::Send(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, Collider& self,
+                       Collider& other, EventKind kind, const Collision* collision, int pair) {
     Ref<GameObject> targets[2] = {Ref<GameObject>(&self.gameObject()), nullptr};
     if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) {
         targets[1] = Ref<GameObject>(&rb->gameObject());
     }
+    // Only a callback can change the scene, so everything is re-checked after each.
+    bool called = true;
     for (const Ref<GameObject>& target : targets) {
-        for (size_t i = 1;; ++i) {
-            GameObject* go = target.get();
-            if (!go || i >= go->components().size() || !selfRef || !otherRef ||
-                !Registered(&self)) {
+        GameObject* go = target.get();
+        for (size_t i = 1; go; ++i) {
+            if (called) {
+                go = target.get();
+                if (!go || !selfRef || !otherRef || !Registered(&self)) {
+                    break;
+                }
+                if (pair >= 0 && !pairs_[static_cast<size_t>(pair)].alive) {
+                    return;
+                }
+                called = false;
+            }
+            if (i >= go->components().size()) {
                 break;
             }
-            if (state >= 0 && !pairs_[static_cast<size_t>(state)].alive) {
-                return;
-            }
             Component* c = go->components()[i].get();
-            if (c->engineState().destroyed || !c->isActiveAndEnabled()) {
+            if (c->engineState().destroyed ||
+                (kind == EventKind::Stay && !(c->engineState().hooks & detail::kHookTriggerStay)) ||
+                !c->isActiveAndEnabled()) {
                 continue;
             }
+            called = true;
             switch (kind) {
                 case EventKind::Enter:
                     c->OnTriggerEnter(other);

@@ -25,6 +25,7 @@ struct PairState {
     bool announcedB = false;
 };
 
+// One touching pair of colliders found in this step's manifolds.
 struct Hit {
     uint64_t key;
     ColliderRec* a;  // lower id
@@ -33,18 +34,34 @@ struct Hit {
     ContactPoint onA;  // normal from b towards a
 };
 
-enum class EventKind { Enter, Stay, Exit, Collision };
+struct HitOrder {
+    uint64_t key;
+    float separation;
+    uint32_t hit;  // index in hits_
+};
 
+enum class EventKind : uint8_t { Enter, Stay, Exit, Collision };
+
+// A callback owed to one or both sides of a pair, in delivery order.
 struct Event {
     EventKind kind;
-    int state;  // index into the new pair list; -1 for exits
+    bool toA;
+    bool toB;
+    // Enter, Stay, Collision: the pair's index in pairs_; Exit: in ended_.
+    int32_t pair;
+    // Collision: index in contacts_.
+    int32_t contact = -1;
+};
+
+struct EndedPair {
     Ref<Collider> a;
     Ref<Collider> b;
-    std::vector<ContactPoint> contactsOnA;
+};
+
+struct FirstContact {
+    std::vector<ContactPoint> onA;  // deepest first, at most four
     Vec3 velocityA{0.0f};
     Vec3 velocityB{0.0f};
-    bool toA = true;
-    bool toB = true;
 };
 
 struct PendingExit {
@@ -63,20 +80,29 @@ class PairTracker {
     void EndPairsOf(Collider& c, bool sendExits);
 
   private:
-    std::vector<Hit> CollectHits();
-    static Vec3 VelocityBefore(const ColliderRec& r);
+    void CollectHits();
+    void Diff();
+    void Deliver(const Event& e, bool toA);
     void PruneDeadPairs();
     void DrainExits();
-    void Deliver(const Event& e, bool toA);
     // To every enabled component of the collider's object, then of its
-    // rigidbody's object when that is an ancestor.
-    void Send(Collider& self, Collider& other, EventKind kind, const Collision* collision,
-              int state);
+    // rigidbody's object when that is an ancestor (Stay: only to components
+    // that override OnTriggerStay). `pair` >= 0: stops once that pair ends.
+    void Send(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, Collider& self,
+              Collider& other, EventKind kind, const Collision* collision, int pair);
 
     WorldState& s_;
     std::vector<PairState> pairs_;  // sorted by key
     bool dispatching_ = false;
+    uint32_t step_ = 0;  // counts Dispatch calls, for per-step caches in the records
     std::vector<PendingExit> queuedExits_;
+    // Scratch of one Dispatch, kept for its capacity.
+    std::vector<Hit> hits_;        // in manifold order
+    std::vector<HitOrder> order_;  // hits_ by pair, deepest first
+    std::vector<PairState> next_;
+    std::vector<Event> events_;
+    std::vector<EndedPair> ended_;
+    std::vector<FirstContact> contacts_;
 };
 
 }  // namespace eng::physics_internal

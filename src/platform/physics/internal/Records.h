@@ -52,10 +52,15 @@ struct ColliderRec {
     int layer = 0;
     Vec3 pos{NAN};
     Quat rot{1, 0, 0, 0};
+    // Whether a component on its object (or its body's) overrides
+    // OnTriggerStay, as found in step `stayStep` of the pair tracker.
+    uint32_t stayStep = 0;
+    bool listensToStay = false;
 };
 
 struct BodyRec {
     Rigidbody* rb = nullptr;
+    int id = 0;  // > 0, unique in its world
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
     std::vector<ColliderRec*> parts;  // child i of the compound
@@ -75,6 +80,26 @@ struct BodyRec {
     Quat rot{1, 0, 0, 0};
     Vec3 velocityBeforeStep{0.0f};
 };
+
+// What the layer filter reads of a Bullet object is kept on the object itself,
+// so the broad phase reads no record: user index 2 holds the layer and the
+// trigger and dynamic flags, user index 3 the id of the body it belongs to (0:
+// none). Stamped whenever the record may have changed, before Bullet sees it.
+constexpr int kFilterLayerBits = 31;
+constexpr int kFilterTrigger = 32;
+constexpr int kFilterDynamic = 64;
+
+inline void StampFilter(ColliderRec& r) {
+    if (r.object) {
+        r.object->setUserIndex2(r.layer | (r.trigger ? kFilterTrigger : 0));
+        r.object->setUserIndex3(r.body ? r.body->id : 0);
+    }
+}
+
+inline void StampFilter(BodyRec& b) {
+    b.body->setUserIndex2(b.layer | (b.kinematic ? 0 : kFilterDynamic));
+    b.body->setUserIndex3(b.id);
+}
 
 inline ColliderRec* RecOf(const Collider& c) {
     return static_cast<ColliderRec*>(const_cast<Collider&>(c).physicsLink().record);

@@ -142,6 +142,7 @@ void TransformSync::SyncCollider(ColliderRec& r) {
         Resolve(r);
     }
     r.layer = c.gameObject().layer() & 31;
+    StampFilter(r);
     // Bullet only asks the pair filter when a pair first appears.
     if (r.objectInWorld && (wasTrigger != r.trigger || wasLayer != r.layer)) {
         RemoveObject(r);
@@ -188,6 +189,7 @@ void TransformSync::SyncCollider(ColliderRec& r) {
             flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         }
         r.object->setCollisionFlags(flags);
+        StampFilter(r);
         r.pos = Vec3(NAN);
     }
     if (p != r.pos || q != r.rot) {
@@ -319,6 +321,7 @@ void TransformSync::SyncBody(BodyRec& b, float dt) {
         }
     }
     ApplySettings(b, dt);
+    StampFilter(b);
     Transform& t = rb.transform();
     const Vec3 p = t.position();
     const Quat q = t.rotation();

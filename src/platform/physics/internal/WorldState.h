@@ -10,23 +10,25 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/physics/internal/LayerFilter.h"
 #include "platform/physics/internal/Records.h"
 
 namespace eng::physics_internal {
 
 struct WorldState {
-    uint32_t ignore[32] = {};  // bit b of ignore[a]: layers a and b never meet
+    LayerMatrix layers;
     btDefaultCollisionConfiguration config;
-    LayerDispatcher dispatcher{&config, ignore};
+    LayerDispatcher dispatcher{&config, &layers};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    LayerPairFilter filter{ignore};
+    LayerPairFilter filter{&layers};
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;  // ascending physicsId
     std::vector<std::unique_ptr<BodyRec>> bodies;         // registration order
-    uint32_t nextId = 1;
+    uint32_t nextId = 1;                                  // of colliders (physicsId)
+    int nextBodyId = 1;
     Vec3 gravity{0.0f, -9.81f, 0.0f};
     bool resolveAll = false;  // a body came or went: every collider looks for its body again
     bool refilter = false;    // the matrix changed: Bullet must ask the filter again
