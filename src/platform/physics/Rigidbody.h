@@ -41,6 +41,10 @@ class Rigidbody : public Component {
     Vec3 angularVelocity() const { return angularVelocity_; }
     void SetAngularVelocity(const Vec3& w);
 
+    // Stops the body: no velocity, no angular velocity, no queued force or
+    // torque (object pools call it when an object comes back).
+    void ResetMotion();
+
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     // Torque about the body's origin; Force and Impulse modes use the inertia.
     void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::Force);
