@@ -24,11 +24,12 @@
 // (non-kinematic) rigidbody.
 //
 // Which layers meet is the layer matrix (LayerMatrix.h), set by the scene's
-// PhysicsSettings or by code below. Two triggers meet by default: soldiers,
-// bullets, pads and pickups are triggers moved by code, and they must meet
-// each other; a scene turns pairs off where nothing listens (a crowd's own
-// soldiers, bullets of one side and that side's soldiers), and the broad
-// phase then drops them before any narrow-phase test.
+// PhysicsSettings or by code below. Two triggers meet by default, with or
+// without rigidbodies: pieces moved by code are mostly triggers, and must meet
+// each other (a bullet trigger hitting a target's trigger). A scene turns off
+// the layer pairs where nothing listens (a packed crowd's members among
+// themselves, a side's bullets and that side), and the broad phase then drops
+// those pairs before any narrow-phase test.
 //
 // Ending a pair by disabling or destroying a collider (or deactivating its
 // object): the other side gets OnTriggerExit at once (or, inside a physics
