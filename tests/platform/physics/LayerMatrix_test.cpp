@@ -178,6 +178,16 @@ TEST_F(Settings, ItReplacesWhateverCodeSetBefore) {
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(3, 3));
 }
 
+TEST(SettingsWithoutWorld, SayWhyNothingWasSet) {
+    Engine engine;
+    GameObject* go = GameObject::Create("Physics");
+    Log::BeginCapture();
+    go->AddComponent<PhysicsSettings>();
+    const std::string text = Log::EndCapture();
+    EXPECT_NE(text.find("PhysicsSettings on 'Physics': no physics world"), std::string::npos)
+        << text;
+}
+
 TEST_F(Settings, BadRulesFailTheLoadWithTheirPath) {
     const struct {
         const char* rules;

@@ -247,6 +247,21 @@ TEST_F(Pool, DoubleAndForeignReturnsAreLoggedAndIgnored) {
     EXPECT_FALSE(pool->Adopt(stranger));
 }
 
+TEST_F(Pool, NegativePreloadAndTemplatePoolsAreLoggedAndSafe) {
+    pool->preloadCount = -3;
+    Log::BeginCapture();
+    Frames(1);
+    ObjectPool* inTemplate =
+        engine.templates().CreateObject("Template Pool")->AddComponent<ObjectPool>();
+    inTemplate->prefab = bulletTemplate;
+    EXPECT_EQ(inTemplate->Get(Vec3(0)), nullptr);
+    const std::string text = Log::EndCapture();
+    EXPECT_EQ(pool->freeCount(), 0u);
+    EXPECT_NE(pool->Get(Vec3(0)), nullptr) << "it still hands out, growing as it goes";
+    EXPECT_NE(text.find("preloadCount -3 is negative"), std::string::npos) << text;
+    EXPECT_NE(text.find("a template hands out nothing"), std::string::npos) << text;
+}
+
 TEST_F(Pool, ACopyDestroyedElsewhereDropsOut) {
     Frames(1);
     GameObject* shot = pool->Get(Vec3(0));
