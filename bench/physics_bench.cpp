@@ -1,11 +1,17 @@
 // One physics step with 500 capsule triggers moved by code among 300 static
 // boxes: our engine (sync, step, pair bookkeeping, callbacks) beside raw
 // Bullet doing the same detection and Enter/Stay/Exit bookkeeping.
+//
+// A packed battle melee: 300 allies and 300 enemies (trigger capsules moved by
+// code, rows touching) and 200 bullets flying through the other side's rows,
+// without any layer matrix and with the game's, beside raw Bullet doing the
+// same detection with the game's matrix as filter groups.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -16,7 +22,9 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 
 namespace {
 
@@ -105,6 +113,30 @@ class RawDispatcher final : public btCollisionDispatcher {
     }
 };
 
+// Raw Bullet's side of the bookkeeping after a step: the touching pairs (ids
+// from user index 2), compared with the last step's. Enter and Stay go to both
+// sides, Exit too: two calls per pair event.
+int64_t RawPairEvents(btCollisionDispatcher& dispatcher, std::vector<uint64_t>& previous) {
+    std::vector<uint64_t> current;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
+        const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
+        for (int p = 0; p < man->getNumContacts(); ++p) {
+            if (man->getContactPoint(p).getDistance() <= 0) {
+                uint64_t a = static_cast<uint32_t>(man->getBody0()->getUserIndex2());
+                uint64_t b = static_cast<uint32_t>(man->getBody1()->getUserIndex2());
+                current.push_back(a < b ? (a << 32 | b) : (b << 32 | a));
+                break;
+            }
+        }
+    }
+    std::sort(current.begin(), current.end());
+    std::vector<uint64_t> ended;
+    std::set_difference(previous.begin(), previous.end(), current.begin(), current.end(),
+                        std::back_inserter(ended));
+    previous.swap(current);
+    return 2 * static_cast<int64_t>(previous.size() + ended.size());
+}
+
 void BM_RawBulletStep(benchmark::State& state) {
     btDefaultCollisionConfiguration config;
     RawDispatcher dispatcher(&config);
@@ -147,7 +179,7 @@ void BM_RawBulletStep(benchmark::State& state) {
         o->forceActivationState(ISLAND_SLEEPING);
         movers.push_back(std::move(o));
     }
-    std::vector<uint64_t> previous, current;
+    std::vector<uint64_t> previous;
     int64_t events = 0;
     int step = 0;
     for (auto _ : state) {
@@ -158,32 +190,235 @@ void BM_RawBulletStep(benchmark::State& state) {
             world.updateSingleAabb(movers[i].get());
         }
         world.stepSimulation(0.02f, 0, 0.02f);
-        current.clear();
-        for (int m = 0; m < dispatcher.getNumManifolds(); ++m) {
-            const btPersistentManifold* man = dispatcher.getManifoldByIndexInternal(m);
-            for (int p = 0; p < man->getNumContacts(); ++p) {
-                if (man->getContactPoint(p).getDistance() <= 0) {
-                    uint64_t a = static_cast<uint32_t>(man->getBody0()->getUserIndex2());
-                    uint64_t b = static_cast<uint32_t>(man->getBody1()->getUserIndex2());
-                    current.push_back(a < b ? (a << 32 | b) : (b << 32 | a));
-                    break;
+        events += RawPairEvents(dispatcher, previous);
+    }
+    state.counters["callbacks/step"] =
+        benchmark::Counter(static_cast<double>(events) / std::max(step, 1));
+}
+
+// --- packed melee ---------------------------------------------------------
+
+constexpr int kAllies = 8;  // the soldiers' layers in this bench
+constexpr int kEnemies = 9;
+constexpr int kAllyBullets = 14;
+constexpr int kEnemyBullets = 15;
+constexpr int kRankWidth = 30;  // soldiers per row
+constexpr int kRowsPerSide = 10;
+constexpr float kSoldierSpacing = 0.4f;  // diagonal neighbours overlap too
+constexpr int kBulletsPerSide = 100;
+constexpr float kBulletStep = 0.3f;
+constexpr float kSideDepth = kRowsPerSide * kSoldierSpacing;
+
+// The crowd's hazard handler: bullets on Enter, obstacles and buttons on Stay.
+class AllyHandler : public eng::Component {
+    ENG_COMPONENT(AllyHandler)
+  public:
+    int64_t* calls = nullptr;
+    void OnTriggerEnter(eng::Collider&) override { ++*calls; }
+    void OnTriggerStay(eng::Collider&) override { ++*calls; }
+};
+
+// The defenders' hit handler: bullets on Enter only.
+class EnemyHandler : public eng::Component {
+    ENG_COMPONENT(EnemyHandler)
+  public:
+    int64_t* calls = nullptr;
+    void OnTriggerEnter(eng::Collider&) override { ++*calls; }
+};
+
+// A bullet flies by itself and handles no physics callback.
+class BulletFlight : public eng::Component {
+    ENG_COMPONENT(BulletFlight)
+  public:
+    float dir = 1.0f;
+};
+
+// Bullets meet only the other side's soldiers; a side's soldiers do not meet
+// each other; allies and enemies do.
+void UseGameLayerMatrix() {
+    eng::Physics::SetLayerCollisionMask(kAllyBullets, 1u << kEnemies);
+    eng::Physics::SetLayerCollisionMask(kEnemyBullets, 1u << kAllies);
+    eng::Physics::IgnoreLayerCollision(kAllies, kAllies);
+    eng::Physics::IgnoreLayerCollision(kEnemies, kEnemies);
+}
+
+// Where everything of the melee stands and how it moves, shared by the engine
+// and the raw Bullet versions.
+struct MeleeLayout {
+    struct Piece {
+        eng::Vec3 home;
+        int layer;
+        float dir;  // bullets: +1 towards the enemies, -1 towards the allies; soldiers: 0
+    };
+    std::vector<Piece> soldiers;
+    std::vector<Piece> bullets;
+
+    MeleeLayout() {
+        for (int side = 0; side < 2; ++side) {
+            for (int row = 0; row < kRowsPerSide; ++row) {
+                for (int i = 0; i < kRankWidth; ++i) {
+                    const float z = (row + 0.5f) * kSoldierSpacing * (side == 0 ? -1.0f : 1.0f);
+                    soldiers.push_back({eng::Vec3(i * kSoldierSpacing, 0.9f, z),
+                                        side == 0 ? kAllies : kEnemies, 0.0f});
                 }
             }
         }
-        std::sort(current.begin(), current.end());
-        // Enter + Stay go to both sides, Exit too: two calls per pair event.
-        std::vector<uint64_t> ended;
-        std::set_difference(previous.begin(), previous.end(), current.begin(), current.end(),
-                            std::back_inserter(ended));
-        events += 2 * static_cast<int64_t>(current.size() + ended.size());
-        previous.swap(current);
+        std::mt19937 rng(777);
+        std::uniform_real_distribution<float> across(0.0f, (kRankWidth - 1) * kSoldierSpacing);
+        std::uniform_real_distribution<float> deep(0.0f, kSideDepth);
+        for (int side = 0; side < 2; ++side) {
+            for (int n = 0; n < kBulletsPerSide; ++n) {
+                // Ally bullets fly +z through the enemies' rows, enemy bullets -z.
+                const float dir = side == 0 ? 1.0f : -1.0f;
+                const float x = across(rng);
+                bullets.push_back({eng::Vec3(x, 1.2f, deep(rng) * dir),
+                                   side == 0 ? kAllyBullets : kEnemyBullets, dir});
+            }
+        }
+    }
+    // Soldiers sway in place as they fight; bullets fly and wrap inside the rows.
+    static eng::Vec3 SoldierAt(const Piece& p, size_t index, int step) {
+        const float sway = 0.04f * std::sin(0.3f * static_cast<float>(step + index));
+        return p.home + eng::Vec3(sway, 0, -sway);
+    }
+    static eng::Vec3 BulletAt(const Piece& p, int step) {
+        float z = p.home.z + kBulletStep * p.dir * static_cast<float>(step);
+        z = std::fmod(z * p.dir, kSideDepth) * p.dir;
+        return eng::Vec3(p.home.x, p.home.y, z);
+    }
+};
+
+void BM_Melee(benchmark::State& state) {
+    eng::Engine engine;
+    auto* world = engine.AddSystem(std::make_unique<eng::PhysicsWorld>());
+    if (state.range(0) != 0) {
+        UseGameLayerMatrix();
+    }
+    const MeleeLayout layout;
+    int64_t calls = 0;
+    std::vector<eng::Transform*> soldiers;
+    for (const MeleeLayout::Piece& p : layout.soldiers) {
+        auto* go = eng::GameObject::Create(p.layer == kAllies ? "ally" : "enemy");
+        go->SetLayer(p.layer);
+        go->transform().SetPosition(p.home);
+        auto* cap = go->AddComponent<eng::CapsuleCollider>();
+        cap->radius = kRadius;
+        cap->height = kHeight;
+        cap->isTrigger = true;
+        if (p.layer == kAllies) {
+            go->AddComponent<AllyHandler>()->calls = &calls;
+        } else {
+            go->AddComponent<EnemyHandler>()->calls = &calls;
+        }
+        soldiers.push_back(&go->transform());
+    }
+    std::vector<eng::Transform*> bullets;
+    for (const MeleeLayout::Piece& p : layout.bullets) {
+        auto* go = eng::GameObject::Create("bullet");
+        go->SetLayer(p.layer);
+        go->transform().SetPosition(p.home);
+        auto* sphere = go->AddComponent<eng::SphereCollider>();
+        sphere->radius = 0.1f;
+        sphere->isTrigger = true;
+        go->AddComponent<BulletFlight>()->dir = p.dir;
+        bullets.push_back(&go->transform());
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (size_t i = 0; i < soldiers.size(); ++i) {
+            soldiers[i]->SetPosition(MeleeLayout::SoldierAt(layout.soldiers[i], i, step));
+        }
+        for (size_t i = 0; i < bullets.size(); ++i) {
+            bullets[i]->SetPosition(MeleeLayout::BulletAt(layout.bullets[i], step));
+        }
+        world->FixedStep(0.02f);
+    }
+    state.counters["callbacks/step"] =
+        benchmark::Counter(static_cast<double>(calls) / std::max(step, 1));
+}
+
+// Layers as Bullet's own filter groups: each side's soldiers ignore each
+// other, bullets meet only the other side's soldiers.
+class MeleeDispatcher final : public btCollisionDispatcher {
+  public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject*, const btCollisionObject*) override {
+        return true;  // the broad phase filtered already
+    }
+};
+
+int MeleeMask(int layer) {
+    switch (layer) {
+        case kAllies:
+            return ~((1 << kAllies) | (1 << kAllyBullets));
+        case kEnemies:
+            return ~((1 << kEnemies) | (1 << kEnemyBullets));
+        case kAllyBullets:
+            return 1 << kEnemies;
+        default:
+            return 1 << kAllies;
+    }
+}
+
+// The same melee in raw Bullet with the game's matrix: detection plus the
+// Enter/Stay/Exit bookkeeping, nothing else.
+void BM_RawBulletMelee(benchmark::State& state) {
+    btDefaultCollisionConfiguration config;
+    MeleeDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
+    world.setForceUpdateAllAabbs(false);
+    const MeleeLayout layout;
+    btCapsuleShape capsule(kRadius, kHeight - 2 * kRadius);
+    btSphereShape sphere(0.1f);
+    std::vector<std::unique_ptr<btCollisionObject>> soldiers;
+    std::vector<std::unique_ptr<btCollisionObject>> bullets;
+    auto add = [&](const MeleeLayout::Piece& p, btCollisionShape* shape, int id) {
+        auto o = std::make_unique<btCollisionObject>();
+        o->setCollisionShape(shape);
+        o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                             btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        o->setWorldTransform(
+            btTransform(btQuaternion::getIdentity(), btVector3(p.home.x, p.home.y, p.home.z)));
+        o->setUserIndex2(id);
+        world.addCollisionObject(o.get(), 1 << p.layer, MeleeMask(p.layer));
+        o->forceActivationState(ISLAND_SLEEPING);
+        return o;
+    };
+    for (const MeleeLayout::Piece& p : layout.soldiers) {
+        soldiers.push_back(add(p, &capsule, static_cast<int>(soldiers.size())));
+    }
+    for (const MeleeLayout::Piece& p : layout.bullets) {
+        bullets.push_back(add(p, &sphere, 1000 + static_cast<int>(bullets.size())));
+    }
+    auto place = [&](btCollisionObject& o, const eng::Vec3& at) {
+        o.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+        world.updateSingleAabb(&o);
+    };
+    std::vector<uint64_t> previous;
+    int64_t events = 0;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (size_t i = 0; i < soldiers.size(); ++i) {
+            place(*soldiers[i], MeleeLayout::SoldierAt(layout.soldiers[i], i, step));
+        }
+        for (size_t i = 0; i < bullets.size(); ++i) {
+            place(*bullets[i], MeleeLayout::BulletAt(layout.bullets[i], step));
+        }
+        world.stepSimulation(0.02f, 0, 0.02f);
+        events += RawPairEvents(dispatcher, previous);
     }
     state.counters["callbacks/step"] =
         benchmark::Counter(static_cast<double>(events) / std::max(step, 1));
 }
 
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Melee)->ArgName("gameMatrix")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletMelee)->Unit(benchmark::kMicrosecond);
 
 // Prints the two step times and their ratio after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -215,6 +450,14 @@ int main(int argc, char** argv) {
             "physics step, 500 capsule triggers among 300 boxes: engine %.1f us, "
             "raw Bullet %.1f us, ratio %.2f\n",
             ours->second, raw->second, ours->second / raw->second);
+    }
+    auto melee = pick("BM_Melee/gameMatrix:1");
+    auto rawMelee = pick("BM_RawBulletMelee");
+    if (melee != reporter.times.end() && rawMelee != reporter.times.end()) {
+        std::printf(
+            "physics step, packed melee of 600 capsules and 200 bullets with the game's layer "
+            "matrix: engine %.1f us (target under 500 us), raw Bullet %.1f us\n",
+            melee->second, rawMelee->second);
     }
     benchmark::Shutdown();
     return 0;

@@ -15,7 +15,8 @@
 //                only for components that woke.
 //   OnApplicationPause(true/false) when the app loses or regains focus.
 // Physics callbacks (OnTrigger*/OnCollisionEnter) reach every enabled component
-// of both objects involved. Everything runs on the main thread.
+// of both objects involved (OnTriggerStay only those that override it).
+// Everything runs on the main thread.
 //
 // Order: each of FixedUpdate, Update and LateUpdate runs over the components
 // that have started, in the order they started; a started component that is
@@ -50,8 +51,14 @@ class Collider;
 struct Collision;
 
 namespace detail {
-enum HookBits : uint8_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4 };
-}
+// kHookTriggerStay: physics sends OnTriggerStay only to components that have it.
+enum HookBits : uint8_t {
+    kHookFixedUpdate = 1,
+    kHookUpdate = 2,
+    kHookLateUpdate = 4,
+    kHookTriggerStay = 8
+};
+}  // namespace detail
 
 class Component : public Object {
   public:
@@ -145,6 +152,9 @@ constexpr uint8_t HooksOf() {
     }
     if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) {
         bits |= kHookLateUpdate;
+    }
+    if constexpr (!std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)>) {
+        bits |= kHookTriggerStay;
     }
     return bits;
 }

@@ -8,25 +8,25 @@
 
 namespace eng::Layers {
 namespace {
-std::array<std::string, 32>& Names() {
-    static std::array<std::string, 32> names = [] {
-        std::array<std::string, 32> n;
-        n[0] = "Default";
+
+std::array<std::string, kCount>& Names() {
+    static std::array<std::string, kCount> names = [] {
+        std::array<std::string, kCount> n;
+        n[kDefault] = "Default";
         n[1] = "TransparentFX";
-        n[2] = "Ignore Raycast";
+        n[kIgnoreRaycast] = "Ignore Raycast";
         n[4] = "Water";
-        n[5] = "UI";
-        n[14] = "AllyBullet";
-        n[15] = "EnemyBullet";
+        n[kUI] = "UI";
         return n;
     }();
     return names;
 }
+
 }  // namespace
 
 int NameToLayer(std::string_view name) {
-    auto& names = Names();
-    for (int i = 0; i < 32; ++i) {
+    const auto& names = Names();
+    for (int i = 0; i < kCount; ++i) {
         if (!names[static_cast<size_t>(i)].empty() && names[static_cast<size_t>(i)] == name) {
             return i;
         }
@@ -36,13 +36,26 @@ int NameToLayer(std::string_view name) {
 
 const std::string& LayerToName(int layer) {
     static const std::string empty;
-    return layer >= 0 && layer < 32 ? Names()[static_cast<size_t>(layer)] : empty;
+    return layer >= 0 && layer < kCount ? Names()[static_cast<size_t>(layer)] : empty;
 }
 
-void SetName(int layer, std::string name) {
-    if (layer >= 0 && layer < 32) {
-        Names()[static_cast<size_t>(layer)] = std::move(name);
+bool SetName(int layer, std::string name) {
+    if (layer < 0 || layer >= kCount) {
+        Log::Warn("layer name '{}': layer {} is not one of 0..31; not named", name, layer);
+        return false;
     }
+    if (name.empty()) {
+        Log::Warn("layer {}: an empty name; the layer keeps its name", layer);
+        return false;
+    }
+    const int holder = NameToLayer(name);
+    if (holder >= 0 && holder != layer) {
+        Log::Warn("layer name '{}' already names layer {}; layer {} keeps its name", name, holder,
+                  layer);
+        return false;
+    }
+    Names()[static_cast<size_t>(layer)] = std::move(name);
+    return true;
 }
 
 uint32_t GetMask(std::initializer_list<std::string_view> names) {

@@ -14,6 +14,27 @@ PhysicsWorld* World(const char* what) {
     return w;
 }
 
+// The world, when there is one and the layers are 0..31.
+PhysicsWorld* MatrixWorld(const char* what, int a, int b = 0) {
+    for (int layer : {a, b}) {
+        if (layer < 0 || layer >= LayerMatrix::kLayers) {
+            Log::Warn("Physics::{}: layer {} is not one of 0..31; nothing done", what, layer);
+            return nullptr;
+        }
+    }
+    return World(what);
+}
+
+// Changes a copy of the world's matrix and hands it back (which refilters once).
+template <class Edit>
+void EditMatrix(const char* what, int a, int b, Edit edit) {
+    if (PhysicsWorld* w = MatrixWorld(what, a, b)) {
+        LayerMatrix m = w->layerMatrix();
+        edit(m);
+        w->SetLayerMatrix(m);
+    }
+}
+
 }  // namespace
 
 Vec3 Physics::gravity() {
@@ -28,14 +49,32 @@ void Physics::SetGravity(const Vec3& g) {
 }
 
 void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
-    if (PhysicsWorld* w = World("IgnoreLayerCollision")) {
-        w->IgnoreLayerCollision(a, b, ignore);
-    }
+    EditMatrix("IgnoreLayerCollision", a, b, [&](LayerMatrix& m) { m.SetCollides(a, b, !ignore); });
 }
 
 bool Physics::GetIgnoreLayerCollision(int a, int b) {
-    PhysicsWorld* w = World("GetIgnoreLayerCollision");
-    return w && w->GetIgnoreLayerCollision(a, b);
+    PhysicsWorld* w = MatrixWorld("GetIgnoreLayerCollision", a, b);
+    return w && !w->layerMatrix().Collides(a, b);
+}
+
+uint32_t Physics::GetLayerCollisionMask(int layer) {
+    PhysicsWorld* w = MatrixWorld("GetLayerCollisionMask", layer);
+    return w ? w->layerMatrix().CollisionMask(layer) : 0;
+}
+
+void Physics::SetLayerCollisionMask(int layer, uint32_t mask) {
+    EditMatrix("SetLayerCollisionMask", layer, 0,
+               [&](LayerMatrix& m) { m.SetCollisionMask(layer, mask); });
+}
+
+void Physics::IgnoreLayerTriggerPairs(int a, int b, bool ignore) {
+    EditMatrix("IgnoreLayerTriggerPairs", a, b,
+               [&](LayerMatrix& m) { m.SetTriggerPairsMeet(a, b, !ignore); });
+}
+
+bool Physics::GetIgnoreLayerTriggerPairs(int a, int b) {
+    PhysicsWorld* w = MatrixWorld("GetIgnoreLayerTriggerPairs", a, b);
+    return w && !w->layerMatrix().TriggerPairsMeet(a, b);
 }
 
 std::vector<Collider*> Physics::OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,

@@ -18,8 +18,18 @@
 // Triggers: any pair in which at least one collider is a trigger and whose
 // layers meet raises OnTriggerEnter (first step of overlap), OnTriggerStay
 // (every later step) and OnTriggerExit (first step without overlap), whether
-// or not either side has a rigidbody. Solid pairs raise OnCollisionEnter only
-// when at least one side is a dynamic (non-kinematic) rigidbody.
+// or not either side has a rigidbody. OnTriggerStay goes only to components
+// that override it, so a pair whose sides do not listen costs no call. Solid
+// pairs raise OnCollisionEnter only when at least one side is a dynamic
+// (non-kinematic) rigidbody.
+//
+// Which layers meet is the layer matrix (LayerMatrix.h), set by the scene's
+// PhysicsSettings or by code below. Two triggers meet by default, with or
+// without rigidbodies: pieces moved by code are mostly triggers, and must meet
+// each other (a bullet trigger hitting a target's trigger). A scene turns off
+// the layer pairs where nothing listens (a packed crowd's members among
+// themselves, a side's bullets and that side), and the broad phase then drops
+// those pairs before any narrow-phase test.
 //
 // Ending a pair by disabling or destroying a collider (or deactivating its
 // object): the other side gets OnTriggerExit at once (or, inside a physics
@@ -120,10 +130,22 @@ class Physics {
     static Vec3 gravity();
     static void SetGravity(const Vec3& g);
 
+    // --- the layer matrix (see LayerMatrix.h) ---
+    // Each change takes effect at the next step or query; pairs that stop
+    // meeting end (with Exit) then. Layers outside 0..31 are logged and ignored.
+    //
     // Colliders on layers `a` and `b` neither touch nor trigger each other.
-    // Takes effect at the next step; pairs that stop meeting end (Exit) then.
     static void IgnoreLayerCollision(int a, int b, bool ignore = true);
     static bool GetIgnoreLayerCollision(int a, int b);
+    // The layers that `layer` meets, as a mask (bit n for layer n). Setting it
+    // makes `layer` meet exactly those, both ways: bullets that hit only the
+    // other side are SetLayerCollisionMask(allyBullets, 1u << enemies).
+    static uint32_t GetLayerCollisionMask(int layer);
+    static void SetLayerCollisionMask(int layer, uint32_t mask);
+    // Triggers on layers `a` and `b` ignore each other; a trigger on one still
+    // meets solid colliders on the other.
+    static void IgnoreLayerTriggerPairs(int a, int b, bool ignore = true);
+    static bool GetIgnoreLayerTriggerPairs(int a, int b);
 
     // Enabled colliders on active objects whose shape touches the sphere and
     // whose layer is in `layerMask`, in registration order, each once.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/physics/LayerMatrix.h"
 #include "platform/physics/Physics.h"
 
 namespace eng {
@@ -34,8 +35,10 @@ class PhysicsWorld final : public EngineSystem {
 
     Vec3 gravity() const;
     void SetGravity(const Vec3& g);
-    void IgnoreLayerCollision(int a, int b, bool ignore);
-    bool GetIgnoreLayerCollision(int a, int b) const;
+    // The layer matrix (see LayerMatrix.h). A change takes effect at the next
+    // step or query; pairs that stop meeting end (with Exit) then.
+    const LayerMatrix& layerMatrix() const;
+    void SetLayerMatrix(const LayerMatrix& matrix);
     std::vector<Collider*> OverlapSphere(const Vec3& centre, float radius, uint32_t layerMask,
                                          bool includeTriggers);
     bool Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
@@ -49,6 +52,8 @@ class PhysicsWorld final : public EngineSystem {
     Rigidbody* AttachedRigidbody(const Collider& collider) const;
 
     size_t colliderCount() const;
+    // Pairs the broad phase hands to the narrow phase (for tests and benchmarks).
+    size_t broadphasePairCount() const;
 
   private:
     struct Impl;

@@ -32,6 +32,12 @@ Rigidbody::~Rigidbody() {
     }
 }
 
+void Rigidbody::ResetMotion() {
+    ClearQueued();
+    SetVelocity(Vec3(0.0f));
+    SetAngularVelocity(Vec3(0.0f));
+}
+
 void Rigidbody::SetVelocity(const Vec3& v) {
     velocity_ = v;
     velocityDirty_ = true;

@@ -22,6 +22,10 @@
 
 namespace eng {
 
+namespace physics_internal {
+class TransformSync;
+}
+
 class Rigidbody : public Component {
     ENG_COMPONENT(Rigidbody)
   public:
@@ -36,6 +40,10 @@ class Rigidbody : public Component {
     void SetVelocity(const Vec3& v);
     Vec3 angularVelocity() const { return angularVelocity_; }
     void SetAngularVelocity(const Vec3& w);
+
+    // Stops the body: no velocity, no angular velocity, no queued force or
+    // torque (object pools call it when an object comes back).
+    void ResetMotion();
 
     void AddForce(const Vec3& force, ForceMode mode = ForceMode::Force);
     // Torque about the body's origin; Force and Impulse modes use the inertia.
@@ -58,6 +66,7 @@ class Rigidbody : public Component {
 
   private:
     friend class PhysicsWorld;
+    friend class physics_internal::TransformSync;
     // Drops queued forces and pending velocity writes.
     void ClearQueued();
     detail::PhysicsLink link_;

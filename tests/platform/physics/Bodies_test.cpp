@@ -10,6 +10,11 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
+// Engine tests use the engine's own layer names or bare numbers, never the game's.
+constexpr int kWater = 4;
+constexpr int kLayerA = 14;
+constexpr int kLayerB = 15;
+
 class Bodies : public test::PhysicsTest, public ::testing::Test {};
 
 TEST_F(Bodies, HeadOnDynamicBodiesCollideOnceEach) {
@@ -168,8 +173,8 @@ class Queries : public test::PhysicsTest, public ::testing::Test {
     void SetUp() override {
         Put("near0", 0, Vec3(1, 0, 0), false);
         Put("far0", 0, Vec3(5, 0, 0), false);
-        Put("ally", Layers::kAllyBullet, Vec3(0, 1, 0), true);
-        Put("enemy", Layers::kEnemyBullet, Vec3(0, 0, -1.2f), false);
+        Put("ally", kWater, Vec3(0, 1, 0), true);
+        Put("enemy", Layers::kUI, Vec3(0, 0, -1.2f), false);
         Put("off", 0, Vec3(0, 0, 0.5f), false)->SetEnabled(false);
         Put("asleep", 0, Vec3(-0.5f, 0, 0), false)->gameObject().SetActive(false);
     }
@@ -197,8 +202,8 @@ TEST_F(Queries, OverlapSphereHonoursLayerMasksAndTriggers) {
     const Case cases[] = {
         {Physics::kAllLayers, true, {"near0", "ally", "enemy"}},
         {Physics::kAllLayers, false, {"near0", "enemy"}},
-        {Layers::GetMask({"AllyBullet", "EnemyBullet"}), true, {"ally", "enemy"}},
-        {1u << Layers::kEnemyBullet, true, {"enemy"}},
+        {Layers::GetMask({"Water", "UI"}), true, {"ally", "enemy"}},
+        {1u << Layers::kUI, true, {"enemy"}},
         {1u << 7, true, {}},
     };
     for (const Case& c : cases) {
@@ -231,29 +236,29 @@ TEST_F(Queries, RaycastFindsTheClosestHitOnTheMask) {
 
 TEST_F(Bodies, CollisionMatrixSeparatesIgnoredLayers) {
     auto* bullet = Make<SphereCollider>("bullet", Vec3(0), true);
-    bullet->gameObject().SetLayer(Layers::kAllyBullet);
+    bullet->gameObject().SetLayer(kLayerA);
     auto* target = Make<BoxCollider>("target", Vec3(0.3f, 0, 0));
-    target->gameObject().SetLayer(Layers::kEnemyBullet);
+    target->gameObject().SetLayer(kLayerB);
     auto* ground = Make<BoxCollider>("ground", Vec3(3, -0.5f, 0));
     ground->size = Vec3(2, 1, 2);
-    ground->gameObject().SetLayer(Layers::kEnemyBullet);
+    ground->gameObject().SetLayer(kLayerB);
     auto* ball = Make<SphereCollider>("ball", Vec3(3, 1, 0));
-    ball->gameObject().SetLayer(Layers::kAllyBullet);
+    ball->gameObject().SetLayer(kLayerA);
     Body(ball, true);
 
-    Physics::IgnoreLayerCollision(Layers::kAllyBullet, Layers::kEnemyBullet);
-    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(Layers::kEnemyBullet, Layers::kAllyBullet));
+    Physics::IgnoreLayerCollision(kLayerA, kLayerB);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(kLayerB, kLayerA));
     Steps(50);
     EXPECT_EQ(log, Lines{});
     EXPECT_LT(ball->transform().position().y, -2.0f) << "fell through the ignored ground";
 
-    Physics::IgnoreLayerCollision(Layers::kAllyBullet, Layers::kEnemyBullet, false);
+    Physics::IgnoreLayerCollision(kLayerA, kLayerB, false);
     Steps(1);
     EXPECT_EQ(log, (Lines{"bullet:Enter:target", "target:Enter:bullet"}));
 
     // Ignoring an existing pair ends it.
     Take();
-    Physics::IgnoreLayerCollision(Layers::kAllyBullet, Layers::kEnemyBullet);
+    Physics::IgnoreLayerCollision(kLayerA, kLayerB);
     Steps(1);
     EXPECT_EQ(log, (Lines{"bullet:Exit:target", "target:Exit:bullet"}));
 }

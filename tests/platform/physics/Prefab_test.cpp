@@ -13,7 +13,7 @@ class PhysicsPrefabs : public test::PhysicsTest, public ::testing::Test {};
 // A body with a solid box and a trigger child, as a crate prefab would have.
 TEST_F(PhysicsPrefabs, CollidersAndBodiesLoadFromJsonAndWakeOnlyWhenInstantiated) {
     const char* text = R"({
-      "name": "Crate", "layer": "AllyBullet",
+      "name": "Crate", "layer": "Water",
       "components": [
         {"type": "Rigidbody", "mass": 3, "useGravity": false, "constraints": 126},
         {"type": "BoxCollider", "size": [2, 1, 1], "center": [0, 0.5, 0]}

@@ -58,6 +58,61 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"KinematicSolidStaticTrigger", false, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Hears Enter only; counts it.
+class EnterOnly : public eng::Component {
+    ENG_COMPONENT(EnterOnly)
+  public:
+    int enters = 0;
+    void OnTriggerEnter(Collider&) override { ++enters; }
+};
+
+// Overrides OnTriggerStay only through its base.
+class DerivedProbe : public test::Probe {
+    ENG_COMPONENT(DerivedProbe)
+};
+
+TEST(TriggerStayHook, IsSetForTypesThatOverrideStayThemselvesOrThroughABase) {
+    EXPECT_NE(test::Probe::kHooks() & detail::kHookTriggerStay, 0);
+    EXPECT_NE(DerivedProbe::kHooks() & detail::kHookTriggerStay, 0);
+    EXPECT_EQ(EnterOnly::kHooks() & detail::kHookTriggerStay, 0);
+}
+
+// Stay is sent only to components that override it, wherever they sit: on
+// either side of the pair, inherited, on the body's object above the
+// collider, or added while the pair lasts.
+TEST_F(Triggers, StayReachesEveryComponentThatOverridesIt) {
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true, false);
+    zone->size = Vec3(4, 1, 1);
+    auto* zoneEnters = zone->gameObject().AddComponent<EnterOnly>();
+    // In a row inside the zone, apart from each other.
+    Make<SphereCollider>("listener", Vec3(-1.5f, 0, 0))->radius = 0.4f;
+    auto* heir = Make<SphereCollider>("heir", Vec3(-0.5f, 0, 0), false, false);
+    heir->radius = 0.4f;
+    heir->gameObject().AddComponent<DerivedProbe>()->log = &log;
+    GameObject* carrier = GameObject::Create("carrier");
+    carrier->transform().SetPosition(Vec3(0.5f, 5, 0));
+    carrier->AddComponent<Rigidbody>()->isKinematic = true;
+    carrier->AddComponent<test::Probe>()->log = &log;
+    GameObject* sensor = GameObject::Create("sensor", &carrier->transform());
+    auto* sensorShape = sensor->AddComponent<SphereCollider>();
+    sensorShape->isTrigger = true;
+    sensorShape->radius = 0.4f;
+    auto* late = Make<SphereCollider>("late", Vec3(1.5f, 0, 0), false, false);
+    late->radius = 0.4f;
+    late->gameObject().AddComponent<EnterOnly>();
+
+    carrier->transform().SetPosition(Vec3(0.5f, 0, 0));
+    Steps(2);
+    EXPECT_EQ(zoneEnters->enters, 4);
+    EXPECT_EQ(Take(), (Lines{"listener:Enter:zone", "heir:Enter:zone", "carrier:Enter:zone",
+                             "listener:Stay:zone", "heir:Stay:zone", "carrier:Stay:zone"}));
+
+    late->gameObject().AddComponent<test::Probe>()->log = &log;
+    Steps(1);
+    EXPECT_EQ(Take(), (Lines{"listener:Stay:zone", "heir:Stay:zone", "carrier:Stay:zone",
+                             "late:Stay:zone"}));
+}
+
 TEST_F(Triggers, SolidsWithoutADynamicBodyRaiseNothing) {
     Make<BoxCollider>("a", Vec3(0));
     auto* b = Make<BoxCollider>("b", Vec3(0.5f, 0, 0));

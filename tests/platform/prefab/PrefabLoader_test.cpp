@@ -41,7 +41,7 @@ using prefabtest::Gunner;
 namespace {
 
 const char* kSoldier = R"({
-  "name": "Soldier", "tag": "NeutralStandardCollider", "layer": "AllyBullet",
+  "name": "Soldier", "tag": "NeutralStandardCollider", "layer": "Water",
   "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": 2,
   "components": [
     {"type": "Gunner", "ammo": 30, "speed": 2.5, "armed": true, "label": "hero", "mode": 1,
@@ -72,7 +72,7 @@ TEST_F(Prefabs, BuildsTheTreeWithFieldsAndReferences) {
     EXPECT_TRUE(root.isTemplate());
     EXPECT_EQ(root.name, "Soldier");
     EXPECT_EQ(root.tag(), "NeutralStandardCollider");
-    EXPECT_EQ(root.layer(), 14);
+    EXPECT_EQ(root.layer(), 4);
     EXPECT_NEAR(root.transform().localScale().y, 2.0f, 1e-6f);
     auto* g = root.GetComponent<Gunner>();
     ASSERT_NE(g, nullptr);
