@@ -1,6 +1,9 @@
 # Shared compile settings for every target of the project.
 add_library(siegerun_options INTERFACE)
 target_compile_options(siegerun_options INTERFACE -Wall -Wextra)
+# Same float results whatever the compiler and CPU: no fused multiply-adds behind our back,
+# so a seed plays the same game on desktop and phone.
+target_compile_options(siegerun_options INTERFACE -ffp-contract=off)
 if(SIEGERUN_WERROR)
   target_compile_options(siegerun_options INTERFACE -Werror)
 endif()
