@@ -46,7 +46,9 @@ bool WriteWholeFileAtomic(const std::string& path, const std::string& bytes) {
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
     }
-    std::string tmp = path + ".tmp";
+    // Beside the target; a name at the 255-byte limit gives up its tail for ".tmp".
+    std::string tmp =
+        (target.parent_path() / (target.filename().string().substr(0, 251) + ".tmp")).string();
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) {
