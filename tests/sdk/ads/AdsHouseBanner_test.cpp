@@ -27,18 +27,14 @@ class AdsWithDevice : public sdktest::SdkTest {
     AdsHelper* ads = nullptr;
     eng::Button* button = nullptr;
 
-    AdsWithDevice() { Install(); }
+    AdsWithDevice() { InstallFakes(); }
     ~AdsWithDevice() override { Myapi::LogInstallApi::DestroyInstance(); }
 
     // The outside services of a new run.
-    void Install() {
+    void InstallFakes() {
         Myapi::LogInstallApi::DestroyInstance();
-        auto h = std::make_unique<sdktest::FakeHttp>();
-        http = h.get();
-        services().http = std::move(h);
-        auto d = std::make_unique<sdktest::FakeDevice>();
-        device = d.get();
-        services().device = std::move(d);
+        http = Install(services().http, std::make_unique<sdktest::FakeHttp>());
+        device = Install(services().device, std::make_unique<sdktest::FakeDevice>());
         // Known country and identifier: the device plugin is not asked.
         PrefsUtil::Instance().setString("mem_countryId", "vn");
         PrefsUtil::Instance().setString("key_ads_identify", "3c1d9e77-5a5a-4b4b-8c8c-0d0d0d0d0d0d");
@@ -106,7 +102,7 @@ TEST_F(AdsWithDevice, HouseBannerStaysOffWithoutAPictureToShow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         StartEngine();
-        Install();
+        InstallFakes();
         Start(c.stored);
         ads->stateMybanner = c.stateMybanner;
         ads->showMyBanner(button);
