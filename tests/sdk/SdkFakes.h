@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -220,6 +221,13 @@ class SdkTest : public ::testing::Test {
         engine.emplace(cfg);
     }
     eng::Services& services() { return eng::Services::Current(); }
+    // Puts `fake` into a service slot of the running engine; the fake, to script it.
+    template <class Slot, class Fake>
+    static Fake* Install(Slot& slot, std::unique_ptr<Fake> fake) {
+        Fake* raw = fake.get();
+        slot = std::move(fake);
+        return raw;
+    }
     void Frames(int n = 1) { engine->Run(n, 1.0f / 60.0f); }
 };
 

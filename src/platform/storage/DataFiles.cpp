@@ -109,7 +109,9 @@ bool WriteWholeFileAtomic(const std::string& path, const std::string& bytes) {
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
     }
-    std::string tmp = path + ".tmp";
+    // Beside the target; a name at the 255-byte limit gives up its tail for ".tmp".
+    std::string tmp =
+        (target.parent_path() / (target.filename().string().substr(0, 251) + ".tmp")).string();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         Log::Error("cannot write {}: {}", tmp, ErrorText(errno));

@@ -8,9 +8,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/prefab/ComponentRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiImage.h"
 #include "sdk/PrefsUtil.h"
 #include "sdk/ads/AdsAnalyticsSink.h"
 #include "sdk/ads/AdsText.h"
+#include "sdk/device/GameHelper.h"
+#include "sdk/device/SDKManager.h"
 
 namespace tolvo::sdk {
 
@@ -29,7 +33,6 @@ constexpr const char* kCountOpenGame = "key_count_open_game";
 constexpr const char* kDayReturn = "analy_pr_dayReturn";
 constexpr const char* kCountShowAdsFull = "analy_pr_countShowAdsFull";
 constexpr const char* kMyBanner = "key_my_banner";
-constexpr const char* kDeviceCountry = "mem_countryId";
 
 constexpr int kNoAdsMinutes = 241;
 // A load may begin this long before the next show is allowed.
@@ -168,6 +171,10 @@ void AdsHelper::initListBN() {
     BuildList(listAds, currConfig->bnStepShowCircle, listStepShowBNCircle);
     BuildList(listAds, currConfig->bnStepShowRe, listStepShowBNRe);
     Wrap(idxBNShowCircle, listStepShowBNCircle.size());
+    readMyBanner();
+}
+
+void AdsHelper::readMyBanner() {
     std::string mine = Prefs().getString(kMyBanner, "");
     if (mine.size() > 5) {
         auto parts = adstext::Split(mine, ';', true);
@@ -207,13 +214,11 @@ void AdsHelper::reinit() {
 
 // --- configuration ---
 
-void AdsHelper::configWithRegion(const std::string& countryId) {
-    countryId_ = countryId;
-    configWithRegion();
+void AdsHelper::configWithRegion() {
+    configWithRegion(GameHelper::Instance ? GameHelper::Instance->countryId : std::string());
 }
 
-void AdsHelper::configWithRegion() {
-    std::string country = countryId_.empty() ? Prefs().getString(kDeviceCountry, "") : countryId_;
+void AdsHelper::configWithRegion(const std::string& country) {
     auto it = adsConfigAllRegion_.find(country);
     if (it == adsConfigAllRegion_.end() || !it->second) {
         it = adsConfigAllRegion_.find("default");
@@ -682,6 +687,74 @@ void AdsHelper::destroyBanner(int type) {
             ad->hideBanner(type);
             ad->destroyBanner(type);
         }
+    }
+}
+
+// --- house banner ---
+
+namespace {
+constexpr int kMyBannerWidth = 640;
+constexpr int kMyBannerHeight = 100;
+
+// Shows the cached picture `id` on the button's image and lets it be pressed.
+void ShowMyBannerPicture(const eng::Ref<eng::Button>& target, const std::string& id) {
+    eng::Button* button = target.get();
+    if (!button) {
+        return;  // the button went away while the picture loaded
+    }
+    std::optional<eng::Image> picture =
+        SDKManager::LoadTextureInLocal(id, kMyBannerWidth, kMyBannerHeight);
+    if (!picture) {
+        eng::Log::Warn("ads helper house banner picture {} unreadable; button left off", id);
+        return;
+    }
+    auto* image = dynamic_cast<eng::UiImage*>(button->targetGraphic.get());
+    if (!image) {
+        image = button->gameObject().GetComponent<eng::UiImage>();
+    }
+    if (!image) {
+        eng::Log::Warn("ads helper house banner button \"{}\" has no UiImage; button left off",
+                       button->gameObject().name);
+        return;
+    }
+    image->sprite =
+        eng::Sprite::FromImage(std::make_shared<eng::Image>(std::move(*picture)), "my_banner");
+    button->interactable = true;
+}
+}  // namespace
+
+void AdsHelper::showMyBanner(eng::Button* button) {
+    if (!button) {
+        return;
+    }
+    eng::Ref<AdsHelper> self(this);
+    button->onClick.RemoveAllListeners();
+    button->onClick.AddListener([self] {
+        if (!self || self->actionBanner.empty()) {
+            eng::Log::Warn("ads helper house banner has no link; click ignored");
+        } else if (!GameHelper::Instance) {
+            eng::Log::Warn("ads helper no GameHelper to open the house banner link");
+        } else {
+            GameHelper::Instance->gotoLink(self->actionBanner);
+        }
+    });
+    button->interactable = false;
+    if (imgBanner.size() < 3) {
+        readMyBanner();
+    }
+    if (stateMybanner < 0 || imgBanner.size() <= 3) {
+        return;
+    }
+    eng::Ref<eng::Button> target(button);
+    const std::string id = SDKManager::createIdImgFromUrl(imgBanner);
+    if (SDKManager::checkTextureInLocal(id)) {
+        ShowMyBannerPicture(target, id);
+    } else if (SDKManager::Instance) {
+        SDKManager::Instance->DownloadImageWithCB(imgBanner, [target](const std::string& loaded) {
+            ShowMyBannerPicture(target, loaded);
+        });
+    } else {
+        eng::Log::Warn("ads helper no SDKManager to download the house banner picture");
     }
 }
 

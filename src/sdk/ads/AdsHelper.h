@@ -30,6 +30,10 @@
 #include "sdk/ads/AdsBase.h"
 #include "sdk/ads/ObjectAdsCf.h"
 
+namespace eng {
+class Button;
+}
+
 namespace tolvo::sdk {
 
 class AdsHelper : public eng::Component {
@@ -123,14 +127,21 @@ class AdsHelper : public eng::Component {
     void destroyBanner(int type);
     void showNative(const eng::ScreenRect& rect);
     void hideNative();
+    // The house banner ("key_my_banner": image address;link) on `button`: its
+    // click handlers are replaced by one that opens the link, and it stays
+    // non-interactive until the picture (640 x 100, from the image cache or
+    // downloaded into it) is shown on its image. Nothing is loaded while a
+    // network banner is up (stateMybanner < 0). A null button is ignored.
+    void showMyBanner(eng::Button* button);
 
     // --- configuration ---
-    // Chooses the rules of `countryId` (lower-case country code), else of
+    // Chooses the rules of the player's country, GameHelper's `countryId` at
+    // the time of the call ("default" without a GameHelper), else of
     // "default"; when the table holds neither, the rules in force stay.
     // The chosen record is saved and the adapter lists are rebuilt.
-    void configWithRegion(const std::string& countryId);
-    // The same with the last country code given (or the stored device country).
     void configWithRegion();
+    // The same for a given lower-case country code.
+    void configWithRegion(const std::string& country);
     void reinit();
     // Region code -> rules. The remote-configuration relay clears and refills it,
     // then calls configWithRegion().
@@ -149,6 +160,7 @@ class AdsHelper : public eng::Component {
     void checkLogVipAds();
 
   private:
+    void readMyBanner();
     void checkResetDaily();
     void registerAdapters();
     void resetPassStates();
@@ -177,7 +189,6 @@ class AdsHelper : public eng::Component {
     int64_t now() const;
 
     std::map<std::string, std::shared_ptr<ObjectAdsCf>> adsConfigAllRegion_;
-    std::string countryId_;
 };
 
 }  // namespace tolvo::sdk

@@ -1,5 +1,8 @@
 #include "sdk/device/SDKManager.h"
 
+#include <cstdio>
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/prefab/ComponentRegistry.h"
@@ -13,12 +16,19 @@ ENG_REGISTER_COMPONENT(tolvo::sdk::SDKManager, sku4check, listtestcase)
 
 namespace tolvo::sdk {
 namespace {
-// File names stay well under the usual 255-byte limit: a long id keeps its
-// head and gets a hash of the whole id instead of the rest.
-constexpr size_t kMaxIdInName = 180;
+constexpr const char* kCachePrefix = "image_";
+constexpr const char* kCacheSuffix = ".dat";
+// The longest file name (bytes per path component) of the file systems we run on.
+constexpr size_t kMaxFileName = 255;
+constexpr size_t kHashPart = 17;  // "_" + 16 hex digits
 
+// The id as it stands in its cache file's name: the id itself while the name
+// fits, else its head and a hash of the whole id (so long ids sharing a head
+// stay apart).
 std::string FileIdOf(const std::string& id) {
-    if (id.size() <= kMaxIdInName) {
+    const size_t fixed =
+        std::char_traits<char>::length(kCachePrefix) + std::char_traits<char>::length(kCacheSuffix);
+    if (fixed + id.size() <= kMaxFileName) {
         return id;
     }
     uint64_t h = 1469598103934665603ull;  // FNV-1a
@@ -27,7 +37,7 @@ std::string FileIdOf(const std::string& id) {
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(h));
-    return id.substr(0, kMaxIdInName) + "_" + hex;
+    return id.substr(0, kMaxFileName - fixed - kHashPart) + "_" + hex;
 }
 
 eng::Image Resized(const eng::Image& src, int w, int h) {
@@ -71,16 +81,12 @@ void SDKManager::Screenshot(ScreenshotCallback callback) {
 eng::Routine SDKManager::CaptureAtEndOfFrame(ScreenshotCallback callback) {
     co_await eng::EndOfFrame();
     eng::Engine& engine = eng::Engine::Current();
-    std::shared_ptr<eng::Image> shot;
+    std::shared_ptr<RgbImage> shot;
     if (!SdkHooks::readFrame) {
         SdkUtil::logW("mysdk: screenshot: no frame readback hooked");
     } else if (auto frame = SdkHooks::readFrame(engine.screenWidth(), engine.screenHeight())) {
-        // Screenshots are opaque RGB; the alpha channel is dropped to full.
-        for (size_t i = 3; i < frame->pixels.size(); i += 4) {
-            frame->pixels[i] = 255;
-        }
-        frame->MarkChanged();
-        shot = std::make_shared<eng::Image>(std::move(*frame));
+        // The readback is RGBA; screenshots are handed out as RGB.
+        shot = std::make_shared<RgbImage>(RgbImage::FromRgba(*frame));
     } else {
         SdkUtil::logW("mysdk: screenshot: the frame could not be read");
     }
@@ -124,7 +130,7 @@ std::string SDKManager::createIdImgFromUrl(const std::string& url) {
 }
 
 std::string SDKManager::getPathFromIdImg(const std::string& id) {
-    return eng::Engine::Current().dataDir() + "/image_" + FileIdOf(id) + ".dat";
+    return eng::Engine::Current().dataDir() + "/" + kCachePrefix + FileIdOf(id) + kCacheSuffix;
 }
 
 void SDKManager::SaveTextureInLocal(const eng::Image& image, const std::string& id) {

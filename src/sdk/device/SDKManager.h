@@ -4,7 +4,8 @@
 //
 // Cache files: <data folder>/image_<id>.dat, PNG-encoded, where the id is the
 // Base64 form of the URL's bytes with every '/' removed (so an id is always a
-// plain file name).
+// plain file name). Only an id too long for a 255-byte file name is cut: its
+// head and a hash of the whole id stand in its place.
 
 #include <functional>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/storage/Image.h"
+#include "sdk/device/RgbImage.h"
 
 namespace eng {
 class GameObject;
@@ -30,9 +32,9 @@ class SDKManager : public eng::Component {
     // App starts, counted once per run by the first SDKManager.
     static inline int globalCountPlay = 0;
 
-    // The screenshot callback: the frame as an opaque image, or null when the
-    // renderer could not read it back.
-    using ScreenshotCallback = std::function<void(std::shared_ptr<eng::Image>)>;
+    // The screenshot callback: the frame as 24-bit RGB of the screen's size, or
+    // null when the renderer could not read it back.
+    using ScreenshotCallback = std::function<void(std::shared_ptr<RgbImage>)>;
     ScreenshotCallback cb;
     std::string sku4check;
     std::string listtestcase;

@@ -30,19 +30,6 @@ bool IsLanguageCode(const std::string& code) {
     return true;
 }
 
-// Countries whose language file goes by the language's own code.
-std::string LanguageOfCountry(const std::string& country) {
-    static const std::map<std::string, std::string> kMap = {
-        {"cn", "zh"}, {"tw", "zh"}, {"hk", "zh"}, {"mo", "zh"}, {"sg", "zh"}, {"vn", "vi"},
-        {"mx", "es"}, {"ar", "es"}, {"co", "es"}, {"cl", "es"}, {"pe", "es"}, {"ve", "es"},
-        {"ec", "es"}, {"gt", "es"}, {"cu", "es"}, {"bo", "es"}, {"do", "es"}, {"hn", "es"},
-        {"py", "es"}, {"sv", "es"}, {"ni", "es"}, {"cr", "es"}, {"pa", "es"}, {"uy", "es"},
-        {"be", "fr"}, {"lu", "fr"}, {"mc", "fr"}, {"sn", "fr"}, {"ci", "fr"}, {"cm", "fr"},
-    };
-    auto it = kMap.find(country);
-    return it == kMap.end() ? std::string() : it->second;
-}
-
 void WriteLabel(eng::GameObject& label, const std::string& text) {
     if (SdkHooks::setLabelText) {
         SdkHooks::setLabelText(label, text);
@@ -92,33 +79,24 @@ bool MutilLanguage::AddFile(const std::string& code, bool onlyMissing) {
 
 void MutilLanguage::initRes() {
     dicStringCurr.clear();
+    // Language files are named by the country codes players have (Langs/fr,
+    // Langs/cn, ...), so without a saved choice the country code names the file.
     std::string lang = PrefsUtil::Instance().getString(kLangKey, kDefault);
     if (lang == kDefault) {
         lang = GameHelper::Instance ? GameHelper::Instance->countryId : std::string();
     }
-    countryid4mutil = lang;
     bool isDefault = lang.empty() || lang == kDefault;
     if (!isDefault && !IsLanguageCode(lang)) {
         SdkUtil::logW("mysdk: language code '" + lang + "' refused; default language used");
         isDefault = true;
-    }
-    if (!isDefault && !eng::Resources::Exists(std::string("Langs/") + lang)) {
-        // A country code with no file of its own may name a language that has one (cn -> zh).
-        std::string mapped = LanguageOfCountry(lang);
-        if (!mapped.empty()) {
-            lang = mapped;
-        }
     }
     if (!isDefault && !AddFile(lang, false)) {
         dicStringCurr.clear();
         SdkUtil::logW("mysdk: language " + lang + " unusable; default language used");
         isDefault = true;
     }
-    if (isDefault) {
-        AddFile(kDefault, false);
-    } else {
-        AddFile(kDefault, true);
-    }
+    countryid4mutil = isDefault ? kDefault : lang;
+    AddFile(kDefault, !isDefault);
     SdkUtil::logd("mysdk: mutil lang initRes 1");
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // MutilLanguage: the display strings of the player's language. Loaded once at
 // start (initRes) from the text resource "Langs/<code>", with "Langs/default"
-// filling the keys the language lacks. The language is the saved choice
-// ("mem_set_lang"), or the country code when none was made. A missing, too
-// short or broken language file falls back to the default one with a log line.
-// Main thread only.
+// filling the keys the language lacks. The code is the saved choice
+// ("mem_set_lang"), or the country code when none was made, so language files
+// are named by country code (cn, tw, vn, fr, ...). A country without a file of
+// its own, or a missing, too short or broken file, gets the default strings,
+// with a log line. `countryid4mutil` is always the code of the file in use
+// ("default" for the default one). Main thread only.
 
 #include <map>
 #include <string>
@@ -30,7 +32,7 @@ class MutilLanguage {
     static MutilLanguage& Instance();
 
     std::map<std::string, std::string> dicStringCurr;
-    std::string countryid4mutil;
+    std::string countryid4mutil;  // the file in use: "Langs/" + countryid4mutil
     std::vector<eng::Ref<TextMutil>> listTxt;
 
     // Reloads the table from an empty one.

@@ -98,20 +98,25 @@ void CloudHelper::OnDestroy() {
 // --- service check ---
 
 void CloudHelper::Initialize(ReadyCallback callback) {
+    bool finished = false;
     bool startCheck = false;
     int status = kStatusUnknown;
     {
         std::lock_guard lock(listLock_);
         if (initialized_) {
+            finished = true;
             status = dependencyStatus_;
         } else {
+            // `callback` is moved-from after this; what it holds now is unspecified.
             initializedMethods_.push_back(std::move(callback));
             startCheck = !checkRunning_;
             checkRunning_ = true;
         }
     }
-    if (callback) {
-        callback(status);  // the check had finished
+    if (finished) {
+        if (callback) {
+            callback(status);
+        }
         return;
     }
     if (!startCheck) {

@@ -210,7 +210,7 @@ TEST_F(PrefabFiles, VariantsOverrideComponentsAndObjectsAnywhereInTheCopy) {
         {"path": "", "component": "Gunner", "fields": {"ammo": 7, "levels": [4]}},
         {"path": "Model/Body", "component": "Gunner", "index": 1, "fields": {"label": "B", "enabled": false}},
         {"path": "Model/Gun", "name": "Rifle", "active": true, "position": [1, 2, 3], "scale": 2,
-         "tag": "Weapon", "layer": "AllyBullet"},
+         "tag": "Weapon", "layer": "Water"},
         {"path": "Model", "components": [{"type": "Gunner", "muzzle": "Model/Rifle"}],
          "children": [{"name": "Hat"}]}
       ]})");
@@ -247,7 +247,7 @@ TEST_F(PrefabFiles, VariantsOverrideComponentsAndObjectsAnywhereInTheCopy) {
         EXPECT_EQ(rifle->localPosition(), Vec3(1, 2, 3));
         EXPECT_EQ(rifle->localScale(), Vec3(2));
         EXPECT_EQ(rifle->gameObject().tag(), "Weapon");
-        EXPECT_EQ(rifle->gameObject().layer(), 14);
+        EXPECT_EQ(rifle->gameObject().layer(), 4);
         GameObject& model = v->transform().Find("Model")->gameObject();
         ASSERT_NE(model.GetComponent<Gunner>(), nullptr);
         EXPECT_EQ(model.GetComponent<Gunner>()->muzzle.get(), rifle);

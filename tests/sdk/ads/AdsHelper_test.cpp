@@ -412,10 +412,8 @@ TEST_F(AdsPacing, RegionChoiceFallsBackToDefaultAndSavesTheChosenRules) {
         ASSERT_EQ(ads->listStepShowFullCircle.size(), 1u);
         EXPECT_EQ(ads->listStepShowFullCircle[0]->adsType, c.firstKey) << c.country;
     }
-    // The relay's call without a country uses the last one given.
-    ads->configWithRegion("vn");
     table["vn"] = region(8, {0});
-    ads->configWithRegion();
+    ads->configWithRegion("vn");
     EXPECT_EQ(ads->currConfig->fullLevelStart, 8);
     // Neither the country nor "default": the rules in force stay.
     table.erase("default");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/GameObject.h"
@@ -82,6 +83,24 @@ TEST_F(SDKManagerTest, ADataFolderGivenWithATrailingSlashStillCachesPictures) {
     EXPECT_TRUE(SDKManager::checkTextureInLocal(id));
 }
 
+TEST_F(SDKManagerTest, CacheFileIsNamedByTheWholeIdWhileTheNameFits) {
+    // "image_" + id + ".dat" is at most 255 bytes up to an id of 245.
+    for (size_t length : {1u, 180u, 200u, 245u}) {
+        std::string id(length, 'Q');
+        EXPECT_EQ(SDKManager::getPathFromIdImg(id), dataDir.string() + "/image_" + id + ".dat")
+            << length;
+    }
+    for (size_t length : {246u, 1200u}) {
+        std::string id(length, 'Q');
+        std::filesystem::path path = SDKManager::getPathFromIdImg(id);
+        EXPECT_EQ(path.parent_path(), dataDir) << length;
+        EXPECT_LE(path.filename().string().size(), 255u) << length;
+        EXPECT_EQ(path.filename().string().rfind("image_" + id.substr(0, 200), 0), 0u) << length;
+        SDKManager::SaveTextureInLocal(Checker(2, 2), id);
+        EXPECT_TRUE(SDKManager::checkTextureInLocal(id)) << length;
+    }
+}
+
 TEST_F(SDKManagerTest, VeryLongUrlsStillGetACacheFile) {
     std::string url = "https://cdn.test/" + std::string(900, 'x') + ".png";
     std::string id = SDKManager::createIdImgFromUrl(url);
@@ -111,30 +130,52 @@ TEST_F(SDKManagerTest, FilesOutsideTheDataFolderAreRefused) {
     EXPECT_FALSE(FileHandler::isExist("inside.txt"));
 }
 
-TEST_F(SDKManagerTest, ScreenshotArrivesAtTheEndOfTheFrameOpaque) {
+TEST_F(SDKManagerTest, ScreenshotIsTwentyFourBitRgbOfTheScreenAtTheEndOfTheFrame) {
     std::vector<std::pair<int, int>> asked;
     SdkHooks::readFrame = [&](int w, int h) -> std::optional<eng::Image> {
         asked.emplace_back(w, h);
-        return eng::Image(w, h, eng::Color(0.0f, 0.0f, 1.0f, 0.0f));
+        eng::Image frame(w, h, eng::Color(0.0f, 0.0f, 1.0f, 0.0f));   // as the readback: RGBA
+        frame.pixels[(2 * static_cast<size_t>(w) + 3) * 4 + 0] = 10;  // pixel (3, 2)
+        frame.pixels[(2 * static_cast<size_t>(w) + 3) * 4 + 1] = 20;
+        frame.pixels[(2 * static_cast<size_t>(w) + 3) * 4 + 2] = 30;
+        return frame;
     };
-    std::shared_ptr<eng::Image> shot;
+    const int w = engine->screenWidth(), h = engine->screenHeight();
     bool called = false;
-    manager->Screenshot([&](std::shared_ptr<eng::Image> img) {
+    std::vector<uint8_t> pixels;
+    int width = 0, height = 0;
+    manager->Screenshot([&](auto shot) {
         called = true;
-        shot = std::move(img);
+        ASSERT_TRUE(shot);
+        width = shot->width;
+        height = shot->height;
+        pixels = shot->pixels;
     });
     EXPECT_FALSE(called) << "not before the frame is drawn";
     Frames(1);
     ASSERT_TRUE(called);
-    ASSERT_TRUE(shot);
-    EXPECT_EQ(asked,
-              (std::vector<std::pair<int, int>>{{engine->screenWidth(), engine->screenHeight()}}));
-    EXPECT_EQ(shot->GetPixel(3, 3).a, 1.0f);
+    EXPECT_EQ(asked, (std::vector<std::pair<int, int>>{{w, h}}));
+    EXPECT_EQ(width, w);
+    EXPECT_EQ(height, h);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h * 3) << "3 bytes a pixel";
+    const size_t at = (2 * static_cast<size_t>(w) + 3) * 3;
+    EXPECT_EQ(std::vector<uint8_t>(pixels.begin() + at, pixels.begin() + at + 6),
+              (std::vector<uint8_t>{10, 20, 30, 0, 0, 255}));
+}
+
+TEST(RgbImageTest, RoundTripDropsAndRestoresAlpha) {
+    eng::Image rgba(2, 1, eng::Color(1.0f, 0.0f, 0.0f, 0.25f));
+    rgba.SetPixel(1, 0, eng::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    RgbImage rgb = RgbImage::FromRgba(rgba);
+    EXPECT_EQ(rgb.pixels, (std::vector<uint8_t>{255, 0, 0, 0, 255, 0}));
+    eng::Image back = rgb.ToImage();
+    EXPECT_EQ(back.pixels, (std::vector<uint8_t>{255, 0, 0, 255, 0, 255, 0, 255}));
+    EXPECT_TRUE(RgbImage::FromRgba(eng::Image()).empty());
 }
 
 TEST_F(SDKManagerTest, ScreenshotWithoutReadbackGivesNull) {
     bool called = false;
-    manager->Screenshot([&](std::shared_ptr<eng::Image> img) {
+    manager->Screenshot([&](auto img) {
         called = true;
         EXPECT_FALSE(img);
     });

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
@@ -117,6 +119,7 @@ TEST_F(LanguageTest, UnusableLanguageFilesFallBackToTheDefault) {
         EXPECT_NE(text.find(c.logged), std::string::npos) << text;
         EXPECT_EQ(S("_level"), "Level");
         EXPECT_EQ(S("_play"), "Tap to play");
+        EXPECT_EQ(MutilLanguage::Instance().countryid4mutil, "default");
     }
 }
 
@@ -140,10 +143,40 @@ TEST_F(LanguageTest, SavedChoiceBeatsTheCountryAndOddCodesAreRefused) {
     EXPECT_EQ(S("_level"), "Level");
 }
 
-TEST_F(LanguageTest, CountryWithoutItsOwnFileUsesItsLanguage) {
-    Put("zh", R"({"_level":"关卡","_play":"点击开始"})");
-    StartWithCountry("cn");
-    EXPECT_EQ(S("_level"), "关卡");
+// Files are named by country code; a country without one gets the default
+// strings, even when another country's file is in its language.
+TEST_F(LanguageTest, TheCountryCodeNamesTheFileInUse) {
+    Put("fr", R"({"_level":"niveau","_play":"Touchez"})");
+    Put("cn", R"({"_level":"关卡","_play":"点击开始"})");
+    Put("zh", R"({"_level":"zh file","_play":"zh file"})");
+    Put("es", R"({"_level":"nivel","_play":"Toca"})");
+    struct Case {
+        const char* country;
+        const char* chosen;  // saved "mem_set_lang"; null: none
+        const char* inUse;
+        const char* level;
+    };
+    const Case cases[] = {
+        {"fr", nullptr, "fr", "niveau"},
+        {"cn", nullptr, "cn", "关卡"},
+        {"tw", nullptr, "default", "Level"},  // no Langs/tw here, and zh is no country
+        {"mx", nullptr, "default", "Level"},
+        {"", nullptr, "default", "Level"},
+        {"default", nullptr, "default", "Level"},
+        {"fr", "es", "es", "nivel"},
+        {"fr", "zh", "zh", "zh file"},  // a saved choice names its file as it is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.country) + " / " + (c.chosen ? c.chosen : "no choice"));
+        StartEngine(assets.string());
+        if (c.chosen) {
+            PrefsUtil::Instance().setString("mem_set_lang", c.chosen);
+        }
+        StartWithCountry(c.country);
+        EXPECT_EQ(MutilLanguage::Instance().countryid4mutil, c.inUse);
+        EXPECT_EQ(S("_level"), c.level);
+        EXPECT_EQ(S("_win"), "Victory");
+    }
 }
 
 TEST_F(LanguageTest, MissingKeyGivesTheFallbackCased) {
@@ -184,8 +217,11 @@ TEST_F(LanguageTest, LabelsAreFilledAndRefreshedAfterALanguageChange) {
     EXPECT_EQ(written.size(), 4u);
 }
 
-// The shipped language files: every one is a JSON object of strings holding
-// every key of the default file.
+// The countries with a language file of their own.
+const char* const kShippedCountries[] = {"cn", "tw", "hk", "vn", "fr", "es"};
+
+// The shipped language files: one per country above, each a JSON object of
+// strings holding every key of the default file.
 TEST(ShippedLanguages, EveryFileHoldsEveryDefaultKey) {
     std::string dir = std::string(SIEGERUN_SOURCE_ASSETS) + "/Langs/";
     auto load = [&](const std::string& code) {
@@ -196,7 +232,7 @@ TEST(ShippedLanguages, EveryFileHoldsEveryDefaultKey) {
     nlohmann::json def = load("default");
     ASSERT_TRUE(def.is_object());
     ASSERT_TRUE(def.contains("_level"));
-    for (const char* code : {"zh", "fr", "es", "vi"}) {
+    for (const char* code : kShippedCountries) {
         nlohmann::json lang = load(code);
         ASSERT_TRUE(lang.is_object()) << code;
         for (const auto& [key, value] : def.items()) {
@@ -205,6 +241,25 @@ TEST(ShippedLanguages, EveryFileHoldsEveryDefaultKey) {
                 << code << key;
         }
         EXPECT_EQ(lang.size(), def.size()) << code << " has keys the default lacks";
+    }
+}
+
+// A player in a shipped country sees that country's file, whatever its name was before.
+TEST_F(LanguageTest, ShippedCountriesLoadTheirOwnFile) {
+    std::set<std::string> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(SIEGERUN_SOURCE_ASSETS) + "/Langs")) {
+        files.insert(entry.path().stem().string());
+    }
+    std::set<std::string> expected(std::begin(kShippedCountries), std::end(kShippedCountries));
+    expected.insert("default");
+    EXPECT_EQ(files, expected) << "every language file is named by a country code";
+    for (const char* code : kShippedCountries) {
+        SCOPED_TRACE(code);
+        StartEngine();  // the shipped assets
+        StartWithCountry(code);
+        EXPECT_EQ(MutilLanguage::Instance().countryid4mutil, code);
+        EXPECT_NE(S("_level"), "Level");
     }
 }
 

@@ -233,6 +233,54 @@ TEST_F(CloudHelperTest, WaitingCallbacksAllGetTheStatusOnceTheCheckFinishes) {
     EXPECT_EQ(remote->checks, 1);
 }
 
+// Whether the check has finished must not be read off the callback after it
+// was moved into the waiting list: some standard libraries leave a moved-from
+// std::function holding its target (small targets are copied, not stolen).
+std::vector<int> gSeen;
+
+TEST_F(CloudHelperTest, FirstCallerWaitsForTheCheckWhateverItsCallbackHolds) {
+    struct Big {
+        char bytes[256] = {};
+    };
+    const std::pair<const char*, CloudHelper::ReadyCallback> cases[] = {
+        {"no capture", [](int s) { gSeen.push_back(s); }},
+        {"small capture", [seen = &gSeen](int s) { seen->push_back(s); }},
+        {"large capture",
+         [seen = &gSeen, big = Big()](int s) { seen->push_back(s + big.bytes[0]); }},
+    };
+    for (const auto& [name, callback] : cases) {
+        SCOPED_TRACE(name);
+        StartEngine();  // a new run: the helper below resets the check when it goes
+        InstallServices();
+        remote->holdCheck = true;
+        eng::GameObject::Create("Services")->AddComponent<CloudHelper>();  // not started yet
+        gSeen.clear();
+        CloudHelper::Initialize(callback);
+        EXPECT_TRUE(gSeen.empty()) << "called before the check finished";
+        EXPECT_EQ(remote->checks, 1) << "the first caller starts the check";
+        EXPECT_FALSE(CloudHelper::initialized());
+        ASSERT_TRUE(remote->pendingCheck);
+        remote->pendingCheck(0);
+        EXPECT_EQ(gSeen, std::vector<int>{0});
+        CloudHelper::Initialize([](int s) { gSeen.push_back(100 + s); });
+        EXPECT_EQ(gSeen.back(), 100) << "after the check, at once with its status";
+        EXPECT_EQ(remote->checks, 1);
+    }
+}
+
+// On a real start the helper's own request is the first one: the services
+// come up, the token is listened for and one fetch runs.
+TEST_F(CloudHelperTest, StartUpRunsTheCheckAndThenTheFetch) {
+    remote->fetched = {{"LvShowRate2", "44"}};
+    StartServices();
+    EXPECT_EQ(remote->checks, 1);
+    EXPECT_EQ(CloudHelper::Instance->statusInitCloud, 1);
+    EXPECT_EQ(app->logins, 1);
+    EXPECT_TRUE(push->onToken);
+    EXPECT_EQ(remote->fetches, 1);
+    EXPECT_EQ(PrefsUtil::levelShowRating2.get(), 44);
+}
+
 TEST_F(CloudHelperTest, PushTokenFromAnotherThreadIsStoredOnTheMainThread) {
     StartServices();
     ASSERT_TRUE(push->onToken);
