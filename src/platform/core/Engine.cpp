@@ -10,7 +10,11 @@
 namespace eng {
 namespace {
 Engine* g_current = nullptr;
+
+void RoutineErrorToLog(std::string_view message) {
+    Log::Error("{}", message);
 }
+}  // namespace
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
@@ -29,6 +33,7 @@ Engine::Engine(EngineConfig config)
     screenWidth_ = config_.screenWidth;
     screenHeight_ = config_.screenHeight;
     Settings::SetCurrent(&settings_);
+    RoutineScheduler::SetErrorSink(&RoutineErrorToLog);
 }
 
 Engine::~Engine() {
