@@ -11,6 +11,11 @@ namespace eng {
 namespace {
 Engine* g_current = nullptr;
 
+std::vector<Engine::BuiltinSystemFactory>& BuiltinSystems() {
+    static std::vector<Engine::BuiltinSystemFactory> factories;
+    return factories;
+}
+
 void RoutineErrorToLog(std::string_view message) {
     Log::Error("{}", message);
 }
@@ -34,12 +39,18 @@ Engine::Engine(EngineConfig config)
     screenHeight_ = config_.screenHeight;
     Settings::SetCurrent(&settings_);
     RoutineScheduler::SetErrorSink(&RoutineErrorToLog);
+    for (BuiltinSystemFactory factory : BuiltinSystems()) {
+        if (auto system = factory(*this)) {
+            InsertSystem(std::move(system));
+        }
+    }
 }
 
 Engine::~Engine() {
+    // Targets die with the scenes; the tween manager then ends their tweens
+    // silently when the systems go (no callback reaches a destroyed component).
     scene_.reset();
     templates_.reset();
-    tweens_.KillAll(false);
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) {
         it->reset();
     }
@@ -66,6 +77,11 @@ PrefStore& Engine::prefs() {
         prefs_ = std::make_unique<PrefStore>(path);
     }
     return *prefs_;
+}
+
+bool Engine::RegisterBuiltinSystem(BuiltinSystemFactory factory) {
+    BuiltinSystems().push_back(factory);
+    return true;
 }
 
 void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
@@ -147,7 +163,9 @@ void Engine::Step(float unscaledDelta) {
         s->AfterUpdate();
     }
     routines_.Tick();
-    tweens_.Update(deltaTime_, unscaledDeltaTime_, frame_);
+    for (auto& s : systems_) {
+        s->AfterRoutines();
+    }
     scene_->RunLateUpdate();
     for (auto& s : systems_) {
         s->Render();

@@ -1,8 +1,9 @@
 #pragma once
 // Engine: one running game world. It owns the live scene, the template store,
-// the routine scheduler, the tween manager, the main-thread queue, the clocks
-// and the platform systems (physics, rendering, UI, audio, input), and runs
-// the frame. Exactly one Engine exists at a time; Engine::Current() finds it.
+// the routine scheduler, the main-thread queue, the clocks, the preference
+// store and the systems (the tween manager, physics, rendering, UI, audio,
+// input), and runs the frame. Exactly one Engine exists at a time;
+// Engine::Current() finds it.
 //
 // One frame (Step):
 //   1. clocks advance (unscaled delta capped at maximumDeltaTime, scaled by timeScale)
@@ -12,10 +13,15 @@
 //   5. fixed steps of fixedDeltaTime while the accumulator allows, at most
 //      maxFixedSteps per frame (the backlog beyond is dropped): FixedUpdate,
 //      then systems FixedStep (the physics world), then Start of new components
-//   6. Update, systems AfterUpdate, routines, tweens, LateUpdate
+//   6. Update, systems AfterUpdate, routines, systems AfterRoutines (tweens), LateUpdate
 //   7. systems Render, then EndOfFrame routines, then systems EndFrame
 //   8. destroyed objects torn down
 // Main thread only, except MainThreadQueue::Enqueue.
+//
+// Shutdown: the scenes are torn down first (OnDisable/OnDestroy run while every
+// system still exists), then the systems in reverse order (the tween manager
+// last; it drops its tweens without callbacks), then the preferences.
+//
 
 #include <memory>
 #include <string>
@@ -28,7 +34,6 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/routine/RoutineScheduler.h"
-#include "platform/tween/TweenManager.h"
 
 namespace eng {
 
@@ -53,6 +58,8 @@ class EngineSystem {
     virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}
     virtual void AfterUpdate() {}
+    // After the frame's routines, before LateUpdate (the tween manager runs here).
+    virtual void AfterRoutines() {}
     virtual void Render() {}
     virtual void EndFrame() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -81,7 +88,6 @@ class Engine {
     Scene& scene() { return *scene_; }
     Scene& templates() { return *templates_; }
     RoutineScheduler& routines() { return routines_; }
-    TweenManager& tweens() { return tweens_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Settings& settings() { return settings_; }
     // Opened on first use: <dataDir>/prefs.db, or in memory without a data dir.
@@ -91,6 +97,12 @@ class Engine {
     const std::string& assetsDir() const { return config_.assetsDir; }
 
     // --- systems ---
+    // Systems every engine has (the tween manager): a layer above the core
+    // registers a factory once, from a static initialiser, and each Engine adds
+    // them when it is made. Optional platform systems use SystemRegistry.h.
+    using BuiltinSystemFactory = std::unique_ptr<EngineSystem> (*)(Engine& engine);
+    static bool RegisterBuiltinSystem(BuiltinSystemFactory factory);
+
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
@@ -138,7 +150,6 @@ class Engine {
     EngineConfig config_;
     Settings settings_;
     RoutineScheduler routines_;
-    TweenManager tweens_;
     MainThreadQueue mainQueue_;
     std::unique_ptr<PrefStore> prefs_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
