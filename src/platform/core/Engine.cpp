@@ -4,12 +4,18 @@
 #include <cassert>
 
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPreferences.h"
+#include "platform/core/PreferenceService.h"
 #include "platform/core/Time.h"
-#include "platform/storage/PrefStore.h"
 
 namespace eng {
 namespace {
 Engine* g_current = nullptr;
+
+Engine::PreferenceFactory& DefaultPreferences() {
+    static Engine::PreferenceFactory factory = nullptr;
+    return factory;
+}
 
 std::vector<Engine::BuiltinSystemFactory>& BuiltinSystems() {
     static std::vector<Engine::BuiltinSystemFactory> factories;
@@ -71,17 +77,35 @@ Engine* Engine::TryCurrent() {
     return g_current;
 }
 
-PrefStore& Engine::prefs() {
+PreferenceService& Engine::preferences() {
     if (!prefs_) {
-        std::string path = config_.dataDir.empty() ? "" : config_.dataDir + "/prefs.db";
-        prefs_ = std::make_unique<PrefStore>(path);
+        if (PreferenceFactory factory = DefaultPreferences()) {
+            prefs_ = factory(config_);
+        }
+        if (!prefs_) {
+            Log::Error("no preference store is available; saved values live in memory only");
+            prefs_ = std::make_unique<MemoryPreferences>();
+        }
     }
     return *prefs_;
+}
+
+void Engine::SetPreferences(std::unique_ptr<PreferenceService> service) {
+    prefs_ = std::move(service);
+}
+
+bool Engine::RegisterDefaultPreferences(PreferenceFactory factory) {
+    DefaultPreferences() = factory;
+    return true;
 }
 
 bool Engine::RegisterBuiltinSystem(BuiltinSystemFactory factory) {
     BuiltinSystems().push_back(factory);
     return true;
+}
+
+PreferenceService& Prefs() {
+    return Engine::Current().preferences();
 }
 
 void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {

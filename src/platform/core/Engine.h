@@ -1,7 +1,7 @@
 #pragma once
 // Engine: one running game world. It owns the live scene, the template store,
 // the routine scheduler, the main-thread queue, the clocks, the preference
-// store and the systems (the tween manager, physics, rendering, UI, audio,
+// service and the systems (the tween manager, physics, rendering, UI, audio,
 // input), and runs the frame. Exactly one Engine exists at a time;
 // Engine::Current() finds it.
 //
@@ -22,6 +22,10 @@
 // system still exists), then the systems in reverse order (the tween manager
 // last; it drops its tweens without callbacks), then the preferences.
 //
+// Layers: the core sits on the routine layer (Component starts routines, the
+// frame drives them). Layers above the core (tweens, storage, prefabs, the
+// platform systems) reach the engine through EngineSystem and the service
+// interfaces here; the core never includes them.
 
 #include <memory>
 #include <string>
@@ -37,7 +41,7 @@
 
 namespace eng {
 
-class PrefStore;
+class PreferenceService;
 
 struct EngineConfig {
     // Where saves, logs and caches go; empty: nothing is written (in-memory preferences).
@@ -90,11 +94,18 @@ class Engine {
     RoutineScheduler& routines() { return routines_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Settings& settings() { return settings_; }
-    // Opened on first use: <dataDir>/prefs.db, or in memory without a data dir.
-    PrefStore& prefs();
     const EngineConfig& config() const { return config_; }
     const std::string& dataDir() const { return config_.dataDir; }
     const std::string& assetsDir() const { return config_.assetsDir; }
+
+    // --- preferences (see PreferenceService.h) ---
+    // The installed service; on first use without one, the registered default
+    // (in memory, with a logged error, when none is registered).
+    PreferenceService& preferences();
+    void SetPreferences(std::unique_ptr<PreferenceService> service);
+    using PreferenceFactory = std::unique_ptr<PreferenceService> (*)(const EngineConfig& config);
+    // Called once by the layer that provides the store, from a static initialiser.
+    static bool RegisterDefaultPreferences(PreferenceFactory factory);
 
     // --- systems ---
     // Systems every engine has (the tween manager): a layer above the core
@@ -151,7 +162,7 @@ class Engine {
     Settings settings_;
     RoutineScheduler routines_;
     MainThreadQueue mainQueue_;
-    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<PreferenceService> prefs_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     // Torn down first, in the destructor, while everything above still exists.
     std::unique_ptr<Scene> templates_;

@@ -45,10 +45,6 @@ std::string QuickCheck(sqlite3* db) {
 
 }  // namespace
 
-PrefStore& PrefStore::Current() {
-    return Engine::Current().prefs();
-}
-
 PrefStore::PrefStore(const std::string& path) : path_(path) {
     if (path.empty()) {
         Open(":memory:");
