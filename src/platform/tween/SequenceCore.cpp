@@ -33,8 +33,8 @@ void PutPlain(TweenCore& c, double from, double to, bool callbacks) {
         c.completedLoops = done;
         return;
     }
-    if (c.onUpdate) {
-        c.onUpdate();
+    if (c.hasOnUpdate) {
+        c.Call(&TweenCalls::onUpdate);
         if (c.killed) {
             return;
         }
@@ -46,15 +46,15 @@ void PutPlain(TweenCore& c, double from, double to, bool callbacks) {
     bool wasDone = c.completedLoops >= loops;
     while (c.completedLoops < done) {
         ++c.completedLoops;
-        if (c.onStepComplete) {
-            c.onStepComplete();
+        if (c.Has(&TweenCalls::onStepComplete)) {
+            c.Call(&TweenCalls::onStepComplete);
             if (c.killed) {
                 return;
             }
         }
     }
-    if (!wasDone && c.completedLoops >= loops && c.onComplete) {
-        c.onComplete();
+    if (!wasDone && c.completedLoops >= loops && c.Has(&TweenCalls::onComplete)) {
+        c.Call(&TweenCalls::onComplete);
     }
 }
 
@@ -174,8 +174,8 @@ void SequenceCore::MoveTo(double from, double to, bool callbacks) {
             bool loopDone = k < k1 || to >= static_cast<double>(k + 1) * d;
             if (loopDone && completedLoops < k + 1) {
                 completedLoops = static_cast<int>(k + 1);
-                if (callbacks && onStepComplete) {
-                    onStepComplete();
+                if (callbacks && Has(&TweenCalls::onStepComplete)) {
+                    Call(&TweenCalls::onStepComplete);
                     if (killed) {
                         return;
                     }
@@ -297,8 +297,8 @@ void SequenceCore::Put(Step& step, double to, bool callbacks) {
         if (!c.isSequence) {
             c.Startup();  // start values are read now, not when the step was added
         }
-        if (callbacks && c.onStart) {
-            c.onStart();
+        if (callbacks && c.Has(&TweenCalls::onStart)) {
+            c.Call(&TweenCalls::onStart);
             if (c.killed || killed) {
                 return;
             }
@@ -314,14 +314,14 @@ void SequenceCore::Put(Step& step, double to, bool callbacks) {
     if (inner.killed || killed || !callbacks) {
         return;
     }
-    if (inner.onUpdate) {
-        inner.onUpdate();
+    if (inner.hasOnUpdate) {
+        inner.Call(&TweenCalls::onUpdate);
         if (inner.killed) {
             return;
         }
     }
-    if (to >= from && to >= step.span && from < step.span && inner.onComplete) {
-        inner.onComplete();
+    if (to >= from && to >= step.span && from < step.span && inner.Has(&TweenCalls::onComplete)) {
+        inner.Call(&TweenCalls::onComplete);
     }
 }
 

@@ -82,35 +82,36 @@ Tween& Tween::SetId(int id) {
 
 Tween& Tween::OnStart(std::function<void()> f) {
     if (auto* c = core()) {
-        c->onStart = std::move(f);
+        c->Calls().onStart = std::move(f);
     }
     return *this;
 }
 
 Tween& Tween::OnUpdate(std::function<void()> f) {
     if (auto* c = core()) {
-        c->onUpdate = std::move(f);
+        c->hasOnUpdate = static_cast<bool>(f);
+        c->Calls().onUpdate = std::move(f);
     }
     return *this;
 }
 
 Tween& Tween::OnStepComplete(std::function<void()> f) {
     if (auto* c = core()) {
-        c->onStepComplete = std::move(f);
+        c->Calls().onStepComplete = std::move(f);
     }
     return *this;
 }
 
 Tween& Tween::OnComplete(std::function<void()> f) {
     if (auto* c = core()) {
-        c->onComplete = std::move(f);
+        c->Calls().onComplete = std::move(f);
     }
     return *this;
 }
 
 Tween& Tween::OnKill(std::function<void()> f) {
     if (auto* c = core()) {
-        c->onKill = std::move(f);
+        c->Calls().onKill = std::move(f);
     }
     return *this;
 }
@@ -166,7 +167,7 @@ bool Tween::await_suspend(std::coroutine_handle<> h) const {
     if (!token) {
         return false;
     }
-    c->waiters.push_back(token);
+    c->Calls().waiters.push_back(token);
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -12,6 +13,14 @@
 namespace eng::detail {
 
 struct SequenceCore;
+
+// What a tween calls back, made when the first callback or waiter is set so
+// that a plain tween stays small (it is read every frame).
+struct TweenCalls {
+    std::function<void()> onStart, onUpdate, onStepComplete, onComplete, onKill;
+    // Routines that co_await the tween; woken when it ends.
+    std::vector<RoutineWakeToken> waiters;
+};
 
 struct TweenCore {
     virtual ~TweenCore() = default;
@@ -23,14 +32,31 @@ struct TweenCore {
     virtual void Increment() {}
 
     bool TargetGone() const { return hasTarget && !target.object(); }
+    TweenCalls& Calls() {
+        if (!calls) {
+            calls = std::make_unique<TweenCalls>();
+        }
+        return *calls;
+    }
+    bool Has(std::function<void()> TweenCalls::*which) const {
+        return calls && static_cast<bool>(calls.get()->*which);
+    }
+    // Runs one callback when it is set.
+    void Call(std::function<void()> TweenCalls::*which) {
+        if (calls && calls.get()->*which) {
+            (calls.get()->*which)();
+        }
+    }
 
-    // --- read every frame (kept together) ---
+    // --- read every frame (the first cache line) ---
     bool killed = false;
     bool paused = false;
     bool independent = false;
     bool startedUp = false;
     bool hasTarget = false;
+    bool hasOnUpdate = false;
     bool isSequence = false;  // a SequenceCore: moves by time, never through Apply
+    bool relative = false;
     Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
     int loops = 1;
@@ -42,17 +68,13 @@ struct TweenCore {
     int64_t createdFrame = 0;
     // Liveness by generation: a new object at a freed address is not this target.
     Ref<Object> target;
-    std::function<void()> onUpdate;
 
     // --- the rest ---
     uint64_t id = 0;
-    int userId = 0;
-    bool relative = false;
     // The sequence that drives this tween, or null for a tween that runs on its own.
     SequenceCore* parent = nullptr;
-    std::function<void()> onStart, onStepComplete, onComplete, onKill;
-    // Routines that co_await this tween; woken when it ends.
-    std::vector<RoutineWakeToken> waiters;
+    std::unique_ptr<TweenCalls> calls;
+    int userId = 0;
 };
 
 // A value of type V between a getter and a setter, interpolated linearly.

@@ -9,6 +9,7 @@
 namespace eng {
 
 using detail::SequenceCore;
+using detail::TweenCalls;
 using detail::TweenCore;
 
 namespace {
@@ -86,22 +87,25 @@ void TweenManager::Ended(TweenCore& t, bool callbacks) {
         static_cast<SequenceCore&>(t).ForEachStepTween(
             [&](TweenCore& step) { Ended(step, callbacks && !step.TargetGone()); });
     }
-    if (callbacks && t.onKill) {
-        auto f = std::move(t.onKill);
-        t.onKill = nullptr;
+    if (!t.calls) {
+        return;
+    }
+    if (callbacks && t.calls->onKill) {
+        auto f = std::move(t.calls->onKill);
+        t.calls->onKill = nullptr;
         f();
     }
-    for (const RoutineWakeToken& w : t.waiters) {
+    for (const RoutineWakeToken& w : t.calls->waiters) {
         engine_.routines().Wake(w);
     }
-    t.waiters.clear();
+    t.calls->waiters.clear();
 }
 
 void TweenManager::Finish(TweenCore& t) {
     // Marked first: handles used inside the callbacks see an ended tween.
     t.killed = true;
-    if (t.onComplete) {
-        t.onComplete();
+    if (t.Has(&TweenCalls::onComplete)) {
+        t.Call(&TweenCalls::onComplete);
     }
     t.killed = false;
     Ended(t, true);
@@ -126,8 +130,8 @@ void TweenManager::End(TweenCore& t, bool complete) {
     if (!t.startedUp) {
         t.startedUp = true;
         t.Startup();
-        if (t.onStart) {
-            t.onStart();
+        if (t.Has(&TweenCalls::onStart)) {
+            t.Call(&TweenCalls::onStart);
             if (t.killed) {
                 return;
             }
@@ -169,7 +173,19 @@ void TweenManager::Update(float scaledDelta, float unscaledDelta) {
             needsCompact_ = true;
             continue;
         }
-        Advance(*t, t->independent ? unscaledDelta : scaledDelta);
+        const float dt = t->independent ? unscaledDelta : scaledDelta;
+        // The common frame of a running tween, without the call.
+        if (t->startedUp && !t->isSequence && t->loopTime + dt < t->duration) {
+            t->loopTime += dt;
+            float raw = t->loopTime / t->duration;
+            bool backwards = t->loopType == LoopType::Yoyo && t->completedLoops % 2 == 1;
+            t->Apply(EaseValue(t->ease, backwards ? 1.0f - raw : raw));
+            if (t->hasOnUpdate) {
+                t->Call(&TweenCalls::onUpdate);
+            }
+            continue;
+        }
+        Advance(*t, dt);
         if (t->killed) {
             needsCompact_ = true;
         }
@@ -192,8 +208,8 @@ void TweenManager::Advance(TweenCore& t, float dt) {
     if (!t.startedUp) {
         t.startedUp = true;
         t.Startup();
-        if (t.onStart) {
-            t.onStart();
+        if (t.Has(&TweenCalls::onStart)) {
+            t.Call(&TweenCalls::onStart);
             if (t.killed) {
                 return;
             }
@@ -211,8 +227,8 @@ void TweenManager::Advance(TweenCore& t, float dt) {
         bool backwards = t.loopType == LoopType::Yoyo && t.completedLoops % 2 == 1;
         t.Apply(backwards ? 0.0f : 1.0f);
         ++t.completedLoops;
-        if (t.onStepComplete) {
-            t.onStepComplete();
+        if (t.Has(&TweenCalls::onStepComplete)) {
+            t.Call(&TweenCalls::onStepComplete);
             if (t.killed) {
                 return;
             }
@@ -229,16 +245,16 @@ void TweenManager::Advance(TweenCore& t, float dt) {
     float raw = t.loopTime / t.duration;
     bool backwards = t.loopType == LoopType::Yoyo && t.completedLoops % 2 == 1;
     t.Apply(EaseValue(t.ease, backwards ? 1.0f - raw : raw));
-    if (t.onUpdate) {
-        t.onUpdate();
+    if (t.hasOnUpdate) {
+        t.Call(&TweenCalls::onUpdate);
     }
 }
 
 void TweenManager::AdvanceSequence(SequenceCore& s, float dt) {
     if (!s.startedUp) {
         s.startedUp = true;
-        if (s.onStart) {
-            s.onStart();
+        if (s.Has(&TweenCalls::onStart)) {
+            s.Call(&TweenCalls::onStart);
             if (s.killed) {
                 return;
             }
@@ -261,8 +277,8 @@ void TweenManager::AdvanceSequence(SequenceCore& s, float dt) {
         double loopStart = std::floor(std::max(0.0, to) / s.duration) * s.duration;
         s.loopTime = static_cast<float>(std::min<double>(to - loopStart, s.duration));
     }
-    if (s.onUpdate) {
-        s.onUpdate();
+    if (s.hasOnUpdate) {
+        s.Call(&TweenCalls::onUpdate);
         if (s.killed) {
             return;
         }

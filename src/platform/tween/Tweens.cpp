@@ -212,27 +212,28 @@ enum class Channel { Position, LocalPosition, Scale };
 // call and no indirection per frame.
 template <Channel C, int Axis>
 struct TransformTween final : TweenCore {
+    // What Apply reads first, next to the base's hot fields.
     Transform* t = nullptr;
-    Vec3 endValue{0.0f};
     Vec3 start{0.0f};
     Vec3 change{0.0f};
+    Vec3 endValue{0.0f};
 
+    // A root's world position is its local one: no matrix on the way.
+    bool Local() const { return C != Channel::Position || !t->parent(); }
     Vec3 Read() const {
-        if constexpr (C == Channel::Position) {
-            return t->position();
-        } else if constexpr (C == Channel::LocalPosition) {
-            return t->localPosition();
-        } else {
+        if constexpr (C == Channel::Scale) {
             return t->localScale();
+        } else {
+            return Local() ? t->localPosition() : t->position();
         }
     }
     void Write(const Vec3& v) const {
-        if constexpr (C == Channel::Position) {
-            t->SetPosition(v);
-        } else if constexpr (C == Channel::LocalPosition) {
+        if constexpr (C == Channel::Scale) {
+            t->SetLocalScale(v);
+        } else if (Local()) {
             t->SetLocalPosition(v);
         } else {
-            t->SetLocalScale(v);
+            t->SetPosition(v);
         }
     }
     void Startup() override {
@@ -249,9 +250,11 @@ struct TransformTween final : TweenCore {
         if constexpr (Axis < 0) {
             Write(start + change * p);
         } else {
-            Vec3 v = Read();
-            v[Axis] = start[Axis] + change[Axis] * p;
-            Write(v);
+            // Built whole from three values: writing one lane of a copy in
+            // memory stalls the wide load that passes it on.
+            const Vec3 r = Read();
+            const float x = start[Axis] + change[Axis] * p;
+            Write(Vec3(Axis == 0 ? x : r.x, Axis == 1 ? x : r.y, Axis == 2 ? x : r.z));
         }
     }
     void Increment() override { start += change; }
