@@ -101,6 +101,16 @@ void TweenManager::Ended(TweenCore& t, bool callbacks) {
     t.calls->waiters.clear();
 }
 
+bool TweenManager::Begin(TweenCore& t) {
+    if (t.startedUp) {
+        return true;
+    }
+    t.startedUp = true;
+    t.Startup();
+    t.Call(&TweenCalls::onStart);
+    return !t.killed;
+}
+
 void TweenManager::Finish(TweenCore& t) {
     // Marked first: handles used inside the callbacks see an ended tween.
     t.killed = true;
@@ -127,15 +137,8 @@ void TweenManager::End(TweenCore& t, bool complete) {
         Ended(t, true);
         return;
     }
-    if (!t.startedUp) {
-        t.startedUp = true;
-        t.Startup();
-        if (t.Has(&TweenCalls::onStart)) {
-            t.Call(&TweenCalls::onStart);
-            if (t.killed) {
-                return;
-            }
-        }
+    if (!Begin(t)) {
+        return;
     }
     if (t.isSequence) {
         auto& s = static_cast<SequenceCore&>(t);
@@ -205,15 +208,8 @@ void TweenManager::Advance(TweenCore& t, float dt) {
         AdvanceSequence(static_cast<SequenceCore&>(t), dt);
         return;
     }
-    if (!t.startedUp) {
-        t.startedUp = true;
-        t.Startup();
-        if (t.Has(&TweenCalls::onStart)) {
-            t.Call(&TweenCalls::onStart);
-            if (t.killed) {
-                return;
-            }
-        }
+    if (!Begin(t)) {
+        return;
     }
     if (t.duration <= 0.0f) {
         if (t.loops < 0) {
@@ -251,14 +247,8 @@ void TweenManager::Advance(TweenCore& t, float dt) {
 }
 
 void TweenManager::AdvanceSequence(SequenceCore& s, float dt) {
-    if (!s.startedUp) {
-        s.startedUp = true;
-        if (s.Has(&TweenCalls::onStart)) {
-            s.Call(&TweenCalls::onStart);
-            if (s.killed) {
-                return;
-            }
-        }
+    if (!Begin(s)) {
+        return;
     }
     if (s.duration <= 0.0f && s.loops < 0) {
         Log::Warn("an endless sequence with nothing in it was ended");

@@ -58,6 +58,9 @@ class TweenManager final : public EngineSystem {
     void Update(float scaledDelta, float unscaledDelta);
     void Advance(detail::TweenCore& t, float dt);
     void AdvanceSequence(detail::SequenceCore& s, float dt);
+    // The motion begins once: start values are read and OnStart fires; false
+    // when OnStart ended the tween.
+    bool Begin(detail::TweenCore& t);
     void Finish(detail::TweenCore& t);
     template <class Match>
     int KillWhere(const Match& match, bool complete);
