@@ -18,9 +18,14 @@ target_compile_definitions(siegerun_options INTERFACE
 target_include_directories(siegerun_options INTERFACE ${CMAKE_SOURCE_DIR}/src)
 
 # siegerun_library(name DIRS dirs... DEPS deps... PRIVATE_DEPS deps...):
-# a static library of every .cpp under the given folders.
+# an object library of every .cpp under the given folders (an interface library
+# when there are none). DEPS are the libraries whose headers it may include: the
+# layer check (tests/headers) fails on an include of any other library's folder.
 function(siegerun_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY SIEGERUN_LAYERS ${name})
+  set_property(GLOBAL PROPERTY SIEGERUN_LAYER_${name}_DIRS ${ARG_DIRS})
+  set_property(GLOBAL PROPERTY SIEGERUN_LAYER_${name}_DEPS ${ARG_DEPS})
   set(_srcs)
   set(_hdrs)
   foreach(_d ${ARG_DIRS})

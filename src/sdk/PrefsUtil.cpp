@@ -1,6 +1,6 @@
 #include "sdk/PrefsUtil.h"
 
-#include "platform/storage/PrefStore.h"
+#include "platform/core/PreferenceService.h"
 
 namespace tolvo::sdk {
 
@@ -10,27 +10,27 @@ PrefsUtil& PrefsUtil::Instance() {
 }
 
 int PrefsUtil::getInt(const std::string& key, int valdef) const {
-    return eng::PrefStore::Current().GetInt(key, valdef);
+    return eng::Prefs().GetInt(key, valdef);
 }
 
 void PrefsUtil::setInt(const std::string& key, int val) {
-    eng::PrefStore::Current().SetInt(key, val);
+    eng::Prefs().SetInt(key, val);
 }
 
 std::string PrefsUtil::getString(const std::string& key, const std::string& valdef) const {
-    return eng::PrefStore::Current().GetString(key, valdef);
+    return eng::Prefs().GetString(key, valdef);
 }
 
 void PrefsUtil::setString(const std::string& key, const std::string& val) {
-    eng::PrefStore::Current().SetString(key, val);
+    eng::Prefs().SetString(key, val);
 }
 
 float PrefsUtil::getFloat(const std::string& key, float valdef) const {
-    return eng::PrefStore::Current().GetFloat(key, valdef);
+    return eng::Prefs().GetFloat(key, valdef);
 }
 
 void PrefsUtil::setFloat(const std::string& key, float val) {
-    eng::PrefStore::Current().SetFloat(key, val);
+    eng::Prefs().SetFloat(key, val);
 }
 
 template <>

@@ -2,7 +2,7 @@
 
 #include "TempDir.h"
 #include "platform/core/Engine.h"
-#include "platform/storage/PrefStore.h"
+#include "platform/core/PreferenceService.h"
 #include "sdk/PrefsUtil.h"
 
 using tolvo::sdk::PrefsUtil;
@@ -62,7 +62,7 @@ TEST(PrefsUtil, PropertiesWriteThroughAndSurviveARestart) {
     EXPECT_EQ(PrefsUtil::MemMapgen.get(), "1,2,3");
     EXPECT_EQ(PrefsUtil::CurrentCoinPlayer, 250);
     EXPECT_EQ(PrefsUtil::Instance().getString("mem_countryId", ""), "vn");
-    EXPECT_EQ(eng::PrefStore::Current().GetInt("play_level", 0), 7) << "stored as written";
+    EXPECT_EQ(eng::Prefs().GetInt("play_level", 0), 7) << "stored as written";
 }
 
 }  // namespace

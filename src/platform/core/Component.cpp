@@ -74,7 +74,7 @@ RoutineHandle Component::StartRoutine(Routine routine) {
                   gameObject_ ? gameObject_->name : "?", TypeName());
         return {};
     }
-    return Engine::Current().routines().Start(*this, std::move(routine));
+    return Engine::Current().routines().Start(this, std::move(routine));
 }
 
 void Component::StopRoutine(const RoutineHandle& handle) {

@@ -4,14 +4,29 @@
 #include <cassert>
 
 #include "platform/core/Log.h"
+#include "platform/core/MemoryPreferences.h"
+#include "platform/core/PreferenceService.h"
 #include "platform/core/Time.h"
-#include "platform/storage/DataFiles.h"
-#include "platform/storage/PrefStore.h"
+#include "platform/core/FolderPath.h"
 
 namespace eng {
 namespace {
 Engine* g_current = nullptr;
+
+Engine::PreferenceFactory& DefaultPreferences() {
+    static Engine::PreferenceFactory factory = nullptr;
+    return factory;
 }
+
+std::vector<Engine::BuiltinSystemFactory>& BuiltinSystems() {
+    static std::vector<Engine::BuiltinSystemFactory> factories;
+    return factories;
+}
+
+void RoutineErrorToLog(std::string_view message) {
+    Log::Error("{}", message);
+}
+}  // namespace
 
 Engine::Engine(EngineConfig config)
     : config_(std::move(config)),
@@ -32,12 +47,19 @@ Engine::Engine(EngineConfig config)
     screenWidth_ = config_.screenWidth;
     screenHeight_ = config_.screenHeight;
     Settings::SetCurrent(&settings_);
+    RoutineScheduler::SetErrorSink(&RoutineErrorToLog);
+    for (BuiltinSystemFactory factory : BuiltinSystems()) {
+        if (auto system = factory(*this)) {
+            InsertSystem(std::move(system));
+        }
+    }
 }
 
 Engine::~Engine() {
+    // Targets die with the scenes; the tween manager then ends their tweens
+    // silently when the systems go (no callback reaches a destroyed component).
     scene_.reset();
     templates_.reset();
-    tweens_.KillAll(false);
     for (auto it = systems_.rbegin(); it != systems_.rend(); ++it) {
         it->reset();
     }
@@ -58,12 +80,35 @@ Engine* Engine::TryCurrent() {
     return g_current;
 }
 
-PrefStore& Engine::prefs() {
+PreferenceService& Engine::preferences() {
     if (!prefs_) {
-        std::string path = config_.dataDir.empty() ? "" : config_.dataDir + "/prefs.db";
-        prefs_ = std::make_unique<PrefStore>(path);
+        if (PreferenceFactory factory = DefaultPreferences()) {
+            prefs_ = factory(config_);
+        }
+        if (!prefs_) {
+            Log::Error("no preference store is available; saved values live in memory only");
+            prefs_ = std::make_unique<MemoryPreferences>();
+        }
     }
     return *prefs_;
+}
+
+void Engine::SetPreferences(std::unique_ptr<PreferenceService> service) {
+    prefs_ = std::move(service);
+}
+
+bool Engine::RegisterDefaultPreferences(PreferenceFactory factory) {
+    DefaultPreferences() = factory;
+    return true;
+}
+
+bool Engine::RegisterBuiltinSystem(BuiltinSystemFactory factory) {
+    BuiltinSystems().push_back(factory);
+    return true;
+}
+
+PreferenceService& Prefs() {
+    return Engine::Current().preferences();
 }
 
 void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
@@ -145,7 +190,9 @@ void Engine::Step(float unscaledDelta) {
         s->AfterUpdate();
     }
     routines_.Tick();
-    tweens_.Update(deltaTime_, unscaledDeltaTime_, frame_);
+    for (auto& s : systems_) {
+        s->AfterRoutines();
+    }
     scene_->RunLateUpdate();
     for (auto& s : systems_) {
         s->Render();

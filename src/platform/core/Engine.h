@@ -1,8 +1,9 @@
 #pragma once
 // Engine: one running game world. It owns the live scene, the template store,
-// the routine scheduler, the tween manager, the main-thread queue, the clocks
-// and the platform systems (physics, rendering, UI, audio, input), and runs
-// the frame. Exactly one Engine exists at a time; Engine::Current() finds it.
+// the routine scheduler, the main-thread queue, the clocks, the preference
+// service and the systems (the tween manager, physics, rendering, UI, audio,
+// input), and runs the frame. Exactly one Engine exists at a time;
+// Engine::Current() finds it.
 //
 // One frame (Step):
 //   1. clocks advance (unscaled delta capped at maximumDeltaTime, scaled by timeScale)
@@ -12,10 +13,19 @@
 //   5. fixed steps of fixedDeltaTime while the accumulator allows, at most
 //      maxFixedSteps per frame (the backlog beyond is dropped): FixedUpdate,
 //      then systems FixedStep (the physics world), then Start of new components
-//   6. Update, systems AfterUpdate, routines, tweens, LateUpdate
+//   6. Update, systems AfterUpdate, routines, systems AfterRoutines (tweens), LateUpdate
 //   7. systems Render, then EndOfFrame routines, then systems EndFrame
 //   8. destroyed objects torn down
 // Main thread only, except MainThreadQueue::Enqueue.
+//
+// Shutdown: the scenes are torn down first (OnDisable/OnDestroy run while every
+// system still exists), then the systems in reverse order (the tween manager
+// last; it drops its tweens without callbacks), then the preferences.
+//
+// Layers: the core sits on the routine layer (Component starts routines, the
+// frame drives them). Layers above the core (tweens, storage, prefabs, the
+// platform systems) reach the engine through EngineSystem and the service
+// interfaces here; the core never includes them.
 
 #include <memory>
 #include <string>
@@ -28,11 +38,10 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/routine/RoutineScheduler.h"
-#include "platform/tween/TweenManager.h"
 
 namespace eng {
 
-class PrefStore;
+class PreferenceService;
 
 struct EngineConfig {
     // Where saves, logs and caches go; empty: nothing is written (in-memory preferences).
@@ -54,6 +63,8 @@ class EngineSystem {
     virtual void BeginFrame() {}
     virtual void FixedStep(float /*dt*/) {}
     virtual void AfterUpdate() {}
+    // After the frame's routines, before LateUpdate (the tween manager runs here).
+    virtual void AfterRoutines() {}
     virtual void Render() {}
     virtual void EndFrame() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
@@ -82,16 +93,28 @@ class Engine {
     Scene& scene() { return *scene_; }
     Scene& templates() { return *templates_; }
     RoutineScheduler& routines() { return routines_; }
-    TweenManager& tweens() { return tweens_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
     Settings& settings() { return settings_; }
-    // Opened on first use: <dataDir>/prefs.db, or in memory without a data dir.
-    PrefStore& prefs();
     const EngineConfig& config() const { return config_; }
     const std::string& dataDir() const { return config_.dataDir; }
     const std::string& assetsDir() const { return config_.assetsDir; }
 
+    // --- preferences (see PreferenceService.h) ---
+    // The installed service; on first use without one, the registered default
+    // (in memory, with a logged error, when none is registered).
+    PreferenceService& preferences();
+    void SetPreferences(std::unique_ptr<PreferenceService> service);
+    using PreferenceFactory = std::unique_ptr<PreferenceService> (*)(const EngineConfig& config);
+    // Called once by the layer that provides the store, from a static initialiser.
+    static bool RegisterDefaultPreferences(PreferenceFactory factory);
+
     // --- systems ---
+    // Systems every engine has (the tween manager): a layer above the core
+    // registers a factory once, from a static initialiser, and each Engine adds
+    // them when it is made. Optional platform systems use SystemRegistry.h.
+    using BuiltinSystemFactory = std::unique_ptr<EngineSystem> (*)(Engine& engine);
+    static bool RegisterBuiltinSystem(BuiltinSystemFactory factory);
+
     template <class T>
     T* AddSystem(std::unique_ptr<T> system) {
         T* raw = system.get();
@@ -139,9 +162,8 @@ class Engine {
     EngineConfig config_;
     Settings settings_;
     RoutineScheduler routines_;
-    TweenManager tweens_;
     MainThreadQueue mainQueue_;
-    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<PreferenceService> prefs_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     // Torn down first, in the destructor, while everything above still exists.
     std::unique_ptr<Scene> templates_;

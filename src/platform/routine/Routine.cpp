@@ -1,6 +1,7 @@
 #include "platform/routine/Routine.h"
 
-#include "platform/core/Log.h"
+#include <string>
+
 #include "platform/routine/RoutineScheduler.h"
 
 namespace eng {
@@ -26,7 +27,7 @@ Routine::~Routine() {
 }
 
 void Routine::promise_type::unhandled_exception() const noexcept {
-    Log::Error("a timed routine threw an exception; it ends here");
+    RoutineScheduler::ReportError("a timed routine threw an exception; it ends here");
 }
 
 std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
@@ -47,17 +48,29 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<> awaiting)
 
 namespace {
 
+// The running routine about to wait, or null (logged) outside a routine.
 RoutineEntry* Suspending(std::coroutine_handle<> h, const char* what) {
     RoutineEntry* e = detail::RunningRoutine();
     if (!e || !RoutineScheduler::Current()) {
-        Log::Error("co_await {} outside a started routine; not waiting", what);
+        RoutineScheduler::ReportError(std::string("co_await ") + what +
+                                      " outside a started routine; not waiting");
         return nullptr;
     }
     e->leaf = h;
+    ++e->waitSerial;
     return e;
 }
 
 }  // namespace
+
+RoutineWakeToken RoutineScheduler::SuspendRunning(std::coroutine_handle<> h, const char* what) {
+    RoutineEntry* e = Suspending(h, what);
+    if (!e) {
+        return {};
+    }
+    e->wait = WaitKind::Woken;
+    return RoutineWakeToken{e->id, e->waitSerial};
+}
 
 bool Seconds::await_suspend(std::coroutine_handle<> h) const {
     RoutineEntry* e = Suspending(h, "Seconds");
@@ -68,6 +81,7 @@ bool Seconds::await_suspend(std::coroutine_handle<> h) const {
     e->wait = WaitKind::Scaled;
     e->wake = s->scaledTime() + seconds;
     e->readyFrame = s->frame() + 1;
+    s->Enqueue(*e);
     return true;
 }
 
@@ -80,6 +94,7 @@ bool RealSeconds::await_suspend(std::coroutine_handle<> h) const {
     e->wait = WaitKind::Real;
     e->wake = s->realTime() + seconds;
     e->readyFrame = s->frame() + 1;
+    s->Enqueue(*e);
     return true;
 }
 
@@ -88,8 +103,10 @@ bool NextFrame::await_suspend(std::coroutine_handle<> h) const {
     if (!e) {
         return false;
     }
+    auto* s = RoutineScheduler::Current();
     e->wait = WaitKind::Frame;
-    e->readyFrame = RoutineScheduler::Current()->frame() + 1;
+    e->readyFrame = s->frame() + 1;
+    s->Enqueue(*e);
     return true;
 }
 
@@ -101,6 +118,7 @@ bool EndOfFrame::await_suspend(std::coroutine_handle<> h) const {
     auto* s = RoutineScheduler::Current();
     e->wait = WaitKind::EndOfFrame;
     e->readyFrame = s->frame() + (s->inEndOfFrame() ? 1 : 0);
+    s->Enqueue(*e);
     return true;
 }
 
@@ -109,9 +127,11 @@ bool WaitUntil::await_suspend(std::coroutine_handle<> h) {
     if (!e) {
         return false;
     }
+    auto* s = RoutineScheduler::Current();
     e->wait = WaitKind::Until;
     e->condition = std::move(condition);
-    e->readyFrame = RoutineScheduler::Current()->frame() + 1;
+    e->readyFrame = s->frame() + 1;
+    s->Enqueue(*e);
     return true;
 }
 
@@ -125,9 +145,11 @@ bool WaitRoutine::await_suspend(std::coroutine_handle<> h) const {
     if (!e) {
         return false;
     }
+    auto* s = RoutineScheduler::Current();
     e->wait = WaitKind::Other;
     e->waitFor = handle.id;
-    e->readyFrame = RoutineScheduler::Current()->frame();
+    e->readyFrame = s->frame();
+    s->Enqueue(*e);
     return true;
 }
 

@@ -5,13 +5,20 @@
 //       co_await eng::Seconds(0.5f);   // scaled game time
 //       co_await eng::NextFrame();
 //       co_await FadeOut();            // runs another routine to its end
+//       co_await eng::DOScale(transform(), 2.0f, 0.3f);  // a tween or sequence (Tween.h)
 //   }
 //   StartRoutine(Blink());             // on a Component; runs to the first wait now
 //
 // A routine belongs to the component that started it and ends when that
-// component is disabled or destroyed, or when stopped. Waiting routines resume
-// after Update, in the order they were started; EndOfFrame waits resume after
-// the frame was drawn. Main thread only.
+// component is disabled or destroyed, or when stopped; it is then never resumed
+// again, whatever it was waiting for. Waiting routines resume after Update, in
+// the order they were started (when several are due in the same frame, start
+// order decides, whatever each waited for); EndOfFrame waits resume after the
+// frame was drawn. A Seconds or RealSeconds wait costs nothing until it is due.
+// Main thread only.
+//
+// This layer sits below the object model (it knows owners only as keys); the
+// Component API (StartRoutine) and the Engine's frame drive it.
 
 #include <coroutine>
 #include <cstdint>

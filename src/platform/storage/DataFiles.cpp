@@ -17,19 +17,6 @@ namespace fs = std::filesystem;
 
 namespace eng {
 
-std::string NormalFolderPath(const std::string& folder) {
-    if (folder.empty()) {
-        return {};
-    }
-    std::error_code ec;
-    fs::path p = fs::absolute(folder, ec);
-    std::string s = (ec ? fs::path(folder) : p).lexically_normal().string();
-    while (s.size() > 1 && s.back() == '/') {
-        s.pop_back();
-    }
-    return s;
-}
-
 bool IsSafeRelativePath(const std::string& name) {
     if (name.empty() || name.find('\0') != std::string::npos) {
         return false;

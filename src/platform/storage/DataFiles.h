@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/core/FolderPath.h"
+
 namespace eng {
 
 class DataFiles {
@@ -31,10 +33,6 @@ class DataFiles {
     std::string root_;
 };
 
-// `folder` as an absolute, lexically normal path with no trailing slash ("/x/"
-// and "/x/./y/.." are "/x"; a relative one is taken from the working folder), so
-// that folder + "/" + name is always a clean path. Empty stays empty.
-std::string NormalFolderPath(const std::string& folder);
 // True for a relative path with no "..", no empty root and no NUL.
 bool IsSafeRelativePath(const std::string& name);
 // Whole-file helpers for any path (asset reading, tests).

@@ -27,10 +27,6 @@ constexpr int64_t kRetryMaxMs = 30000;
 
 }  // namespace
 
-PrefStore& PrefStore::Current() {
-    return Engine::Current().prefs();
-}
-
 PrefStore::PrefStore(const std::string& path) : path_(path) {
     if (path.empty()) {
         return;

@@ -58,9 +58,6 @@ class PrefStore {
     // Where a corrupt file was moved at open; empty when none was.
     const std::string& quarantinedFile() const { return quarantined_; }
 
-    // The current engine's store.
-    static PrefStore& Current();
-
   private:
     using Value = std::variant<int32_t, float, std::string>;
     enum class Trouble { None, Corrupt, Busy, Unavailable };

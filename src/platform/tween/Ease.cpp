@@ -26,15 +26,22 @@ float OutBounce(float t) {
     return n * t * t + 0.984375f;
 }
 
+// Whole powers by multiplication: the curves run for every tween every frame.
+float Pow(float x, int p) {
+    float r = x;
+    for (int i = 1; i < p; ++i) {
+        r *= x;
+    }
+    return r;
+}
 float InPow(float t, int p) {
-    return std::pow(t, static_cast<float>(p));
+    return Pow(t, p);
 }
 float OutPow(float t, int p) {
-    return 1.0f - std::pow(1.0f - t, static_cast<float>(p));
+    return 1.0f - Pow(1.0f - t, p);
 }
 float InOutPow(float t, int p) {
-    return t < 0.5f ? std::pow(2.0f, static_cast<float>(p - 1)) * std::pow(t, static_cast<float>(p))
-                    : 1.0f - std::pow(-2.0f * t + 2.0f, static_cast<float>(p)) / 2.0f;
+    return t < 0.5f ? Pow(2.0f, p - 1) * Pow(t, p) : 1.0f - Pow(-2.0f * t + 2.0f, p) / 2.0f;
 }
 
 constexpr const char* kNames[kEaseCount] = {

@@ -207,23 +207,75 @@ Tween AddQuat(Transform& t, bool local, std::function<Quat(const Quat&)> endOf, 
     return TweenManager::Current().Add(std::move(core), &t);
 }
 
-// One axis of a Vec3 channel, keeping the other two as they are each frame.
-template <int Axis>
-Tween AxisTween(Transform& t, bool local, bool scale, float end, float duration) {
-    Transform* tp = &t;
-    auto read = [tp, local, scale]() -> Vec3 {
-        return scale ? tp->localScale() : (local ? tp->localPosition() : tp->position());
-    };
-    auto write = [tp, local, scale](const Vec3& v) {
-        scale ? tp->SetLocalScale(v) : (local ? tp->SetLocalPosition(v) : tp->SetPosition(v));
-    };
-    return AddValue<float>([read] { return read()[Axis]; },
-                           [read, write](const float& f) {
-                               Vec3 v = read();
-                               v[Axis] = f;
-                               write(v);
-                           },
-                           end, duration, &t);
+enum class Channel { Position, LocalPosition, Scale };
+
+// A transform's position or scale, all three axes or one (the other two are
+// left as they are each frame). The common tweens of the game: one virtual
+// call and no indirection per frame.
+template <Channel C, int Axis>
+struct TransformTween final : TweenCore {
+    // What Apply reads first, next to the base's hot fields.
+    Transform* t = nullptr;
+    Vec3 start{0.0f};
+    Vec3 change{0.0f};
+    Vec3 endValue{0.0f};
+
+    // A root's world position is its local one: no matrix on the way.
+    bool Local() const { return C != Channel::Position || !t->parent(); }
+    Vec3 Read() const {
+        if constexpr (C == Channel::Scale) {
+            return t->localScale();
+        } else {
+            return Local() ? t->localPosition() : t->position();
+        }
+    }
+    void Write(const Vec3& v) const {
+        if constexpr (C == Channel::Scale) {
+            t->SetLocalScale(v);
+        } else if (Local()) {
+            t->SetLocalPosition(v);
+        } else {
+            t->SetPosition(v);
+        }
+    }
+    void Startup() override {
+        start = Read();
+        Vec3 end = relative ? start + endValue : endValue;
+        if constexpr (Axis < 0) {
+            change = end - start;
+        } else {
+            change = Vec3(0.0f);
+            change[Axis] = end[Axis] - start[Axis];
+        }
+    }
+    void Apply(float p) override {
+        if constexpr (Axis < 0) {
+            Write(start + change * p);
+        } else {
+            // Built whole from three values: writing one lane of a copy in
+            // memory stalls the wide load that passes it on.
+            const Vec3 r = Read();
+            const float x = start[Axis] + change[Axis] * p;
+            Write(Vec3(Axis == 0 ? x : r.x, Axis == 1 ? x : r.y, Axis == 2 ? x : r.z));
+        }
+    }
+    void Increment() override { start += change; }
+};
+
+template <Channel C, int Axis = -1>
+Tween AddTransform(Transform& t, const Vec3& end, float duration) {
+    auto core = std::make_unique<TransformTween<C, Axis>>();
+    core->t = &t;
+    core->endValue = end;
+    core->duration = duration;
+    return TweenManager::Current().Add(std::move(core), &t);
+}
+
+template <Channel C, int Axis>
+Tween AddAxis(Transform& t, float end, float duration) {
+    Vec3 v(0.0f);
+    v[Axis] = end;
+    return AddTransform<C, Axis>(t, v, duration);
 }
 
 }  // namespace
@@ -267,33 +319,29 @@ Tween DelayedCall(float delay, std::function<void()> callback) {
 }
 
 Tween DOMove(Transform& t, const Vec3& end, float duration) {
-    Transform* tp = &t;
-    return AddValue<Vec3>([tp] { return tp->position(); },
-                          [tp](const Vec3& v) { tp->SetPosition(v); }, end, duration, &t);
+    return AddTransform<Channel::Position>(t, end, duration);
 }
 Tween DOMoveX(Transform& t, float end, float duration) {
-    return AxisTween<0>(t, false, false, end, duration);
+    return AddAxis<Channel::Position, 0>(t, end, duration);
 }
 Tween DOMoveY(Transform& t, float end, float duration) {
-    return AxisTween<1>(t, false, false, end, duration);
+    return AddAxis<Channel::Position, 1>(t, end, duration);
 }
 Tween DOMoveZ(Transform& t, float end, float duration) {
-    return AxisTween<2>(t, false, false, end, duration);
+    return AddAxis<Channel::Position, 2>(t, end, duration);
 }
 
 Tween DOLocalMove(Transform& t, const Vec3& end, float duration) {
-    Transform* tp = &t;
-    return AddValue<Vec3>([tp] { return tp->localPosition(); },
-                          [tp](const Vec3& v) { tp->SetLocalPosition(v); }, end, duration, &t);
+    return AddTransform<Channel::LocalPosition>(t, end, duration);
 }
 Tween DOLocalMoveX(Transform& t, float end, float duration) {
-    return AxisTween<0>(t, true, false, end, duration);
+    return AddAxis<Channel::LocalPosition, 0>(t, end, duration);
 }
 Tween DOLocalMoveY(Transform& t, float end, float duration) {
-    return AxisTween<1>(t, true, false, end, duration);
+    return AddAxis<Channel::LocalPosition, 1>(t, end, duration);
 }
 Tween DOLocalMoveZ(Transform& t, float end, float duration) {
-    return AxisTween<2>(t, true, false, end, duration);
+    return AddAxis<Channel::LocalPosition, 2>(t, end, duration);
 }
 
 Tween DOJump(Transform& t, const Vec3& end, float jumpPower, int numJumps, float duration) {
@@ -356,21 +404,19 @@ Tween DOLookAt(Transform& t, const Vec3& worldPoint, float duration, const Vec3&
 }
 
 Tween DOScale(Transform& t, const Vec3& end, float duration) {
-    Transform* tp = &t;
-    return AddValue<Vec3>([tp] { return tp->localScale(); },
-                          [tp](const Vec3& v) { tp->SetLocalScale(v); }, end, duration, &t);
+    return AddTransform<Channel::Scale>(t, end, duration);
 }
 Tween DOScale(Transform& t, float end, float duration) {
     return DOScale(t, Vec3(end), duration);
 }
 Tween DOScaleX(Transform& t, float end, float duration) {
-    return AxisTween<0>(t, true, true, end, duration);
+    return AddAxis<Channel::Scale, 0>(t, end, duration);
 }
 Tween DOScaleY(Transform& t, float end, float duration) {
-    return AxisTween<1>(t, true, true, end, duration);
+    return AddAxis<Channel::Scale, 1>(t, end, duration);
 }
 Tween DOScaleZ(Transform& t, float end, float duration) {
-    return AxisTween<2>(t, true, true, end, duration);
+    return AddAxis<Channel::Scale, 2>(t, end, duration);
 }
 
 Tween DOShakeRotation(Transform& t, float duration, const Vec3& strength, int vibrato,

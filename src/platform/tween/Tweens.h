@@ -75,8 +75,10 @@ Tween DOPunchScale(Transform& t, const Vec3& punch, float duration, int vibrato 
 Tween DOPunchRotation(Transform& t, const Vec3& punch, float duration, int vibrato = 10,
                       float elasticity = 1.0f);
 
-// Ends every tween whose target is `target`; returns how many.
+// Ends every tween whose target is `target` (a step of a sequence stops inside
+// it; a sequence whose own target it is ends whole); returns how many.
 int DOKill(const Object& target, bool complete = false);
+// True while a tween or a sequence step of `target` runs.
 bool IsTweening(const Object& target);
 
 }  // namespace eng

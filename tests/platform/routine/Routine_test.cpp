@@ -154,6 +154,90 @@ TEST_F(Routines, EndOfFrameAndWaitUntil) {
     EXPECT_EQ(s->steps.back(), "until");
 }
 
+// Notes "<name>@<frame>" into a shared log when one of its routines goes on.
+class Sleeper : public Component {
+    ENG_COMPONENT(Sleeper)
+  public:
+    std::vector<std::string>* log = nullptr;
+
+    void Note(const std::string& name) {
+        log->push_back(name + "@" + std::to_string(Engine::Current().frameCount()));
+    }
+    Routine Scaled(std::string name, float s) {
+        co_await Seconds(s);
+        Note(name);
+    }
+    Routine Real(std::string name, float s) {
+        co_await RealSeconds(s);
+        Note(name);
+    }
+    Routine Frames(std::string name, int n) {
+        for (int i = 0; i < n; ++i) {
+            co_await NextFrame();
+        }
+        Note(name);
+    }
+    Routine Until(std::string name, const bool* flag) {
+        co_await WaitUntil([flag] { return *flag; });
+        Note(name);
+    }
+};
+
+TEST(RoutineOrder, EverythingDueInOneFrameGoesOnInStartOrder) {
+    Engine engine;
+    std::vector<std::string> log;
+    bool flag = false;
+    auto* s = GameObject::Create("S")->AddComponent<Sleeper>();
+    s->log = &log;
+    // At 0.02 s a frame, all but "g" are due in frame 5, whatever they wait for.
+    s->StartRoutine(s->Scaled("a", 0.1f));
+    s->StartRoutine(s->Until("b", &flag));
+    s->StartRoutine(s->Real("c", 0.1f));
+    s->StartRoutine(s->Scaled("d", 0.09f));
+    s->StartRoutine(s->Frames("e", 5));
+    s->StartRoutine(s->Scaled("g", 0.03f));
+    engine.Run(4, 0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"g@2"}))
+        << "a shorter sleep started later wakes first";
+    flag = true;
+    engine.Step(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"g@2", "a@5", "b@5", "c@5", "d@5", "e@5"}));
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
+TEST(RoutineOrder, SleepersWhoseOwnerStoppedNeverComeBack) {
+    Engine engine;
+    std::vector<std::string> log;
+    std::vector<Sleeper*> owners;
+    for (int i = 0; i < 300; ++i) {
+        auto* s = GameObject::Create("S")->AddComponent<Sleeper>();
+        s->log = &log;
+        s->StartRoutine(s->Scaled("stopped", 1.0f));
+        s->StartRoutine(s->Real("stopped-real", 1.0f));
+        owners.push_back(s);
+    }
+    engine.Step(0.02f);
+    for (size_t i = 0; i < owners.size(); ++i) {
+        if (i % 3 == 0) {
+            Destroy(&owners[i]->gameObject());
+        } else {
+            owners[i]->SetEnabled(false);
+        }
+    }
+    auto* late = GameObject::Create("L")->AddComponent<Sleeper>();
+    late->log = &log;
+    late->StartRoutine(late->Scaled("late", 0.05f));
+    engine.Step(0.02f);
+    for (size_t i = 0; i < owners.size(); ++i) {
+        if (i % 3 != 0) {
+            owners[i]->SetEnabled(true);
+        }
+    }
+    engine.Run(100, 0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"late@4"}));
+    EXPECT_EQ(engine.routines().count(), 0u);
+}
+
 TEST_F(Routines, StartOnInactiveComponentIsRefused) {
     s->gameObject().SetActive(false);
     RoutineHandle h = s->StartRoutine(s->Forever());

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFiles.h"
+#include "platform/storage/PrefStoreService.h"
 #include "platform/storage/PrefStore.h"
 
 using namespace eng;
@@ -88,7 +89,9 @@ TEST(DataFolder, IsAbsoluteNormalAndHasNoTrailingSlash) {
     config.dataDir = dir.str() + "/";
     Engine engine(config);
     EXPECT_EQ(engine.dataDir(), dir.str());
-    EXPECT_EQ(engine.prefs().path(), dir.str() + "/prefs.db");
+    auto* prefs = dynamic_cast<PrefStoreService*>(&Prefs());
+    ASSERT_NE(prefs, nullptr);
+    EXPECT_EQ(prefs->store().path(), dir.str() + "/prefs.db");
     EXPECT_EQ(DataFiles::Current().PathOf("image_a.dat"), dir.str() + "/image_a.dat");
 }
 

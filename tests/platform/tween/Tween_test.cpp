@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/tween/TweenManager.h"
 #include "platform/tween/Tweens.h"
 
 using namespace eng;
@@ -51,7 +52,7 @@ TEST_F(Tweens, ReachesItsEndValueExactly) {
     EXPECT_LT(t.position().x, 5.0f);
     RunSeconds(0.5f);
     ExpectNear(t.position(), {5, 2, 3}, 1e-5f);
-    EXPECT_EQ(engine.tweens().count(), 0u);
+    EXPECT_EQ(TweenManager::Current().count(), 0u);
 }
 
 TEST_F(Tweens, ChannelsTable) {
@@ -217,7 +218,65 @@ TEST_F(Tweens, ADestroyedTargetEndsItsTweenSilently) {
     Destroy(go);
     RunSeconds(0.6f);
     EXPECT_FALSE(called);
-    EXPECT_EQ(engine.tweens().count(), 0u);
+    EXPECT_EQ(TweenManager::Current().count(), 0u);
+}
+
+// A component whose tweens call back into it, as game code does.
+class Flasher : public Component {
+    ENG_COMPONENT(Flasher)
+  public:
+    std::string label = "flasher";
+    std::vector<std::string>* log = nullptr;
+    void Flash() {
+        DOScale(transform(), 2.0f, 1.0f).OnKill([this] { log->push_back(label + ":scale-kill"); });
+        DOVirtualFloat(0.0f, 1.0f, 1.0f, [](float) {}).OnKill([this] {
+            log->push_back(label + ":float-kill");
+        });
+    }
+};
+
+TEST(TweenShutdown, TweensEndSilentlyWhenTheEngineGoes) {
+    std::vector<std::string> log;
+    {
+        Engine engine;
+        auto* f = GameObject::Create("F")->AddComponent<Flasher>();
+        f->log = &log;
+        f->Flash();
+        engine.Run(3, 0.02f);
+    }  // the component is freed before its tweens end: their callbacks must not run
+    EXPECT_TRUE(log.empty());
+}
+
+// Something a tween can target that can die and be replaced at the same address.
+struct Target : Object {
+    float value = 0.0f;
+};
+
+TEST_F(Tweens, ATweenWhoseTargetIsGoneNeverCallsBack) {
+    std::vector<std::string> log;
+    // Destroyed at the end of a frame, then killed before the next pass noticed.
+    GameObject* a = GameObject::Create("A");
+    DOMoveX(a->transform(), 1, 1.0f).OnKill([&] { log.push_back("a-kill"); });
+    Destroy(a);
+    engine.Step(0.01f);
+    TweenManager::Current().KillAll();
+
+    // A new object in the dead one's memory is not its tweens' target.
+    alignas(Target) unsigned char memory[sizeof(Target)];
+    auto* first = new (memory) Target;
+    DOTo([first] { return first->value; }, [first](float v) { first->value = v; }, 1.0f, 1.0f)
+        .SetTarget(first)
+        .OnKill([&] { log.push_back("first-kill"); });
+    first->~Target();
+    auto* second = new (memory) Target;
+    EXPECT_FALSE(IsTweening(*second));
+    EXPECT_EQ(DOKill(*second), 0);
+    engine.Step(0.01f);
+    EXPECT_FLOAT_EQ(second->value, 0.0f) << "the dead target's tween never wrote to the new one";
+    second->~Target();
+
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(TweenManager::Current().count(), 0u);
 }
 
 TEST_F(Tweens, ShakeRotationFadesAndReturnsToTheStart) {
