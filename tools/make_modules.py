@@ -704,22 +704,24 @@ def write_castle_parts():
             mesh("Merlon4", "Cube", "CastleStone", pos=(4.5, 7.95, -1), scale=(1, 0.9, 1)),
         ]))
     # The king the finale throws: child 0's child 0 carries the rigid body, and
-    # every visible part hangs under it so the whole figure flies.
+    # every visible part hangs under it so the whole figure flies. Faces +z
+    # like the soldiers.
     body_parts = [
-        mesh("Robe", "Cylinder", "KingRobe", pos=(0, 0.55, 0), scale=(0.85, 0.55, 0.7)),
-        mesh("Chest", "Cube", "KingRobe", pos=(0, 1.2, 0), scale=(0.6, 0.5, 0.38)),
+        mesh("Robe", "Cone", "KingRobe", pos=(0, 0.6, 0), scale=(1.0, 1.5, 0.85)),
+        mesh("Hem", "Cylinder", "KingFur", pos=(0, 0.06, 0), scale=(0.98, 0.06, 0.84)),
+        mesh("Chest", "Cube", "KingRobe", pos=(0, 1.2, 0), scale=(0.5, 0.45, 0.34)),
         mesh("Fur", "Cube", "KingFur", pos=(0, 1.42, 0), scale=(0.7, 0.14, 0.45)),
-        mesh("Cape", "Cube", "Flag", pos=(0, 0.85, 0.26), scale=(0.8, 1.2, 0.08)),
+        mesh("Cape", "Cube", "Flag", pos=(0, 0.85, -0.26), scale=(0.8, 1.2, 0.08)),
         mesh("Head", "Sphere", "SoldierSkin", pos=(0, 1.72, 0), scale=0.44),
-        mesh("Beard", "Sphere", "KingFur", pos=(0, 1.58, -0.14), scale=(0.3, 0.26, 0.2)),
+        mesh("Beard", "Sphere", "KingFur", pos=(0, 1.58, 0.14), scale=(0.3, 0.26, 0.2)),
         mesh("Crown", "Cylinder", "Gold", pos=(0, 2.0, 0), scale=(0.42, 0.08, 0.42)),
-        mesh("CrownPoint1", "Cone", "Gold", pos=(0, 2.17, -0.17), scale=(0.13, 0.2, 0.13)),
-        mesh("CrownPoint2", "Cone", "Gold", pos=(0.16, 2.17, 0.06), scale=(0.13, 0.2, 0.13)),
-        mesh("CrownPoint3", "Cone", "Gold", pos=(-0.16, 2.17, 0.06), scale=(0.13, 0.2, 0.13)),
-        mesh("Jewel", "Sphere", "Flag", pos=(0, 2.02, -0.21), scale=0.08),
+        mesh("CrownPoint1", "Cone", "Gold", pos=(0, 2.17, 0.17), scale=(0.13, 0.2, 0.13)),
+        mesh("CrownPoint2", "Cone", "Gold", pos=(0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
+        mesh("CrownPoint3", "Cone", "Gold", pos=(-0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
+        mesh("Jewel", "Sphere", "Flag", pos=(0, 2.02, 0.21), scale=0.08),
         mesh("ArmL", "Cube", "KingRobe", pos=(-0.38, 1.1, 0), rot=(0, 0, -12), scale=(0.16, 0.55, 0.16)),
         mesh("ArmR", "Cube", "KingRobe", pos=(0.38, 1.1, 0), rot=(0, 0, 12), scale=(0.16, 0.55, 0.16)),
-        mesh("Sceptre", "Cylinder", "Gold", pos=(0.46, 1.05, -0.12), scale=(0.05, 0.35, 0.05)),
+        mesh("Sceptre", "Cylinder", "Gold", pos=(0.46, 1.05, 0.12), scale=(0.05, 0.35, 0.05)),
     ]
     write("prefabs/castles/King.json", node(
         "King", children=[node("Model", children=[
@@ -763,20 +765,20 @@ def gate_explosion(pos):
     return node("GateExplosion", pos=pos, rot=(0, 180, 0), active=False, children=[
         node("Splinters", components=[particle(
             looping=False, duration=0.2, rateOverTime=0, bursts=[{"time": 0, "count": 45}],
-            startLifetime=[0.8, 1.4], startSpeed=[7, 15], startSize=[0.25, 0.6],
-            startColor={"min": "#8b5a2b", "max": "#c98a4a"}, gravityModifier=1.6,
+            startLifetime=[0.8, 1.4], startSpeed=[7, 15], startSize=[0.45, 0.9],
+            startColor={"min": "#a86a32", "max": "#e0a060"}, gravityModifier=1.6,
             shape={"type": "Cone", "angle": 55, "radius": 2}, simulationSpace="World",
             sizeOverLifetime={"enabled": True, "from": 1, "to": 0.4})]),
         node("Dust", components=[particle(
             looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 24}],
-            startLifetime=[1.0, 1.5], startSpeed=[1.5, 4], startSize=[1.5, 3.2],
-            startColor={"min": "#d8cbb2c0", "max": "#b9ab93a0"}, gravityModifier=-0.05,
+            startLifetime=[1.0, 1.5], startSpeed=[1.5, 4], startSize=[2.0, 4.0],
+            startColor={"min": "#c9b89aff", "max": "#a8977ae0"}, gravityModifier=-0.05,
             shape={"type": "Sphere", "radius": 2.2}, simulationSpace="World",
             sizeOverLifetime={"enabled": True, "from": 0.6, "to": 1.4},
             colorOverLifetime={"enabled": True, "from": "#ffffffff", "to": "#ffffff00"})]),
         node("Flash", components=[particle(
-            looping=False, duration=0.1, rateOverTime=0, bursts=[{"time": 0, "count": 14}],
-            startLifetime=[0.15, 0.35], startSpeed=[2, 6], startSize=[1.5, 3.0],
+            looping=False, duration=0.1, rateOverTime=0, bursts=[{"time": 0, "count": 20}],
+            startLifetime=[0.2, 0.45], startSpeed=[3, 8], startSize=[2.0, 4.0],
             startColor={"min": "#ffe680", "max": "#ff8a2e"}, shape={"type": "Sphere", "radius": 1},
             additive=True, sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]),
     ])
@@ -790,19 +792,20 @@ def winning_effect(pos):
                           ("ConfettiBlue", ("#3d8bff", "#62e0ff")),
                           ("ConfettiGreen", ("#48d65e", "#b0f05a"))):
         confetti.append(node(name, components=[particle(
-            looping=True, duration=1.2, rateOverTime=28, startLifetime=[2.0, 3.0],
-            startSpeed=[6, 12], startSize=[0.3, 0.55], startRotation=[0, 360],
+            looping=True, duration=1.2, rateOverTime=40, startLifetime=[2.0, 3.0],
+            startSpeed=[7, 13], startSize=[0.5, 0.85], startRotation=[0, 360],
             startColor={"min": colours[0], "max": colours[1]}, gravityModifier=0.35,
             shape={"type": "Cone", "angle": 40, "radius": 3}, simulationSpace="World")],
             rot=(-90, 0, 0)))
     fireworks = []
-    for i, (x, y, colour) in enumerate(((-9, 14, "#ffd93b"), (9, 16, "#ff5a5a"), (0, 19, "#62e0ff"))):
+    for i, (x, y, colour, edge) in enumerate(((-9, 14, "#ffc21a", "#ff7a1a"), (9, 16, "#ff3d5a", "#ff8ac0"),
+                                              (0, 19, "#2f8bff", "#62e0ff"))):
         fireworks.append(node(f"Firework{i + 1}", pos=(x, y, 0), components=[particle(
             looping=True, duration=1.6 + i * 0.3, rateOverTime=0,
             bursts=[{"time": 0.2 * i, "count": 40}], startLifetime=[0.8, 1.2],
-            startSpeed=[6, 9], startSize=[0.35, 0.6], startColor={"min": colour, "max": "#ffffff"},
+            startSpeed=[6, 9], startSize=[0.6, 0.9], startColor={"min": colour, "max": edge},
             gravityModifier=0.25, shape={"type": "Sphere", "radius": 0.3}, simulationSpace="World",
-            additive=True, sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]))
+            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.3})]))
     return node("WinningEffect", pos=pos, active=False, children=confetti + fireworks)
 
 
