@@ -81,16 +81,20 @@ def vec(*v):
     return [r(x) for x in v]
 
 
-def node(name, pos=None, rot=None, scale=None, components=None, children=None, **extra):
-    n = {"name": name}
-    for k, v in extra.items():
-        n[k] = v
+def placed(n, pos, rot, scale, extra):
+    """Adds the node keys (any extra ones first) and the transform to `n`."""
+    n.update(extra)
     if pos is not None:
         n["position"] = vec(*pos)
     if rot is not None:
         n["rotation"] = vec(*rot)
     if scale is not None:
         n["scale"] = r(scale) if isinstance(scale, (int, float)) else vec(*scale)
+    return n
+
+
+def node(name, pos=None, rot=None, scale=None, components=None, children=None, **extra):
+    n = placed({"name": name}, pos, rot, scale, extra)
     if components:
         n["components"] = components
     if children:
@@ -102,15 +106,7 @@ def nest(prefab, name=None, pos=None, rot=None, scale=None, **extra):
     n = {"prefab": prefab}
     if name:
         n["name"] = name
-    for k, v in extra.items():
-        n[k] = v
-    if pos is not None:
-        n["position"] = vec(*pos)
-    if rot is not None:
-        n["rotation"] = vec(*rot)
-    if scale is not None:
-        n["scale"] = r(scale) if isinstance(scale, (int, float)) else vec(*scale)
-    return n
+    return placed(n, pos, rot, scale, extra)
 
 
 def mesh(name, shape, material, pos=None, rot=None, scale=None, **extra):
