@@ -74,19 +74,23 @@ void ReadComponent(const json& cj, GameObject& go, LoadContext& ctx) {
     if (!cj.is_object()) {
         ctx.Fail("a component must be an object");
     }
-    auto typeIt = cj.find("type");
+    // "component" names the type instead of "type" when the component has a
+    // field called type.
+    const std::string typeKey = cj.contains("component") ? "component" : "type";
+    auto typeIt = cj.find(typeKey);
     if (typeIt == cj.end() || !typeIt->is_string()) {
-        ctx.Fail("a component needs a \"type\"");
+        ctx.Fail(typeKey == "type" ? "a component needs a \"type\""
+                                   : "\"component\" must be a component type name");
     }
     std::string typeName = typeIt->get<std::string>();
     const ComponentType* type = ComponentRegistry::Instance().Find(typeName);
     if (!type) {
-        Scope s(ctx, "type");
+        Scope s(ctx, typeKey);
         ctx.Fail("unknown component type '" + TextPreview(typeName, 40) + "'");
     }
     std::unique_ptr<Component> c = type->create();
     for (auto& [key, value] : cj.items()) {
-        if (key == "type") {
+        if (key == typeKey) {
             continue;
         }
         Scope s(ctx, key);

@@ -1,6 +1,7 @@
 #include "platform/render/Mesh.h"
 
 #include <array>
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 
@@ -126,6 +127,42 @@ std::shared_ptr<Mesh> MakeCylinder() {
     return m;
 }
 
+// A faceted cone (flat-shaded sides, the low-poly look) with its base at
+// y = -0.5 and its apex at y = +0.5; `phase` turns the first corner, so a
+// 4-sided cone with phase pi/4 is a pyramid on a unit square.
+std::shared_ptr<Mesh> MakeCone(const char* name, int segments, float radius, float phase) {
+    auto m = std::make_shared<Mesh>();
+    m->name = name;
+    const Vec3 apex(0, 0.5f, 0);
+    auto corner = [&](int s) {
+        float t = phase + 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        return Vec3(std::sin(t) * radius, -0.5f, std::cos(t) * radius);
+    };
+    for (int s = 0; s < segments; ++s) {
+        Vec3 a = corner(s);
+        Vec3 b = corner(s + 1);
+        Vec3 n = SafeNormalize(glm::cross(b - a, apex - a));
+        auto base = static_cast<uint32_t>(m->vertices.size());
+        m->vertices.push_back({a, n, {0, 1}});
+        m->vertices.push_back({b, n, {1, 1}});
+        m->vertices.push_back({apex, n, {0.5f, 0}});
+        m->indices.insert(m->indices.end(), {base, base + 1, base + 2});
+    }
+    auto centre = static_cast<uint32_t>(m->vertices.size());
+    const Vec3 down(0, -1, 0);
+    m->vertices.push_back({Vec3(0, -0.5f, 0), down, {0.5f, 0.5f}});
+    for (int s = 0; s < segments; ++s) {
+        Vec3 p = corner(s);
+        m->vertices.push_back({p, down, {0.5f + p.x, 0.5f + p.z}});
+    }
+    for (int s = 0; s < segments; ++s) {
+        uint32_t a = centre + 1 + static_cast<uint32_t>(s);
+        uint32_t b = centre + 1 + static_cast<uint32_t>((s + 1) % segments);
+        m->indices.insert(m->indices.end(), {centre, b, a});
+    }
+    return m;
+}
+
 std::shared_ptr<Mesh> MakePlane(const char* name, float size, bool facesBack) {
     auto m = std::make_shared<Mesh>();
     m->name = name;
@@ -141,7 +178,7 @@ std::shared_ptr<Mesh> MakePlane(const char* name, float size, bool facesBack) {
 struct Registry {
     std::mutex mutex;
     std::unordered_map<std::string, std::shared_ptr<Mesh>> named;
-    std::array<std::shared_ptr<Mesh>, 6> primitives;
+    std::array<std::shared_ptr<Mesh>, 8> primitives;
 };
 
 Registry& Reg() {
@@ -207,6 +244,12 @@ std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type) {
             case PrimitiveType::Quad:
                 slot = MakePlane("Quad", 1.0f, true);
                 break;
+            case PrimitiveType::Cone:
+                slot = MakeCone("Cone", 12, 0.5f, 0.0f);
+                break;
+            case PrimitiveType::Pyramid:
+                slot = MakeCone("Pyramid", 4, 0.5f * std::sqrt(2.0f), kPi / 4.0f);
+                break;
         }
     }
     return slot;
@@ -216,7 +259,8 @@ std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
     static const std::pair<const char*, PrimitiveType> prims[] = {
         {"Cube", PrimitiveType::Cube},       {"Sphere", PrimitiveType::Sphere},
         {"Capsule", PrimitiveType::Capsule}, {"Cylinder", PrimitiveType::Cylinder},
-        {"Plane", PrimitiveType::Plane},     {"Quad", PrimitiveType::Quad}};
+        {"Plane", PrimitiveType::Plane},     {"Quad", PrimitiveType::Quad},
+        {"Cone", PrimitiveType::Cone},       {"Pyramid", PrimitiveType::Pyramid}};
     for (auto& [n, t] : prims) {
         if (name == n) {
             return Primitive(t);

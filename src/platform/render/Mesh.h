@@ -3,11 +3,13 @@
 // draws it and again whenever `version` moves (call MarkChanged after edits).
 // Primitive meshes are generated once and shared; named meshes live in a
 // registry so prefabs can name them ("Cube", "Sphere", "Capsule", "Cylinder",
-// "Plane", "Quad", or any name registered by code).
+// "Plane", "Quad", "Cone", "Pyramid", or any name registered by code).
 //
 // Geometry follows the world convention: +y up, +z forward, unit size
 // (Cube 1x1x1, Sphere diameter 1, Capsule 1 wide and 2 tall, Cylinder 1 wide
-// and 2 tall, Plane 10x10 facing +y, Quad 1x1 facing -z), centred on the origin.
+// and 2 tall, Plane 10x10 facing +y, Quad 1x1 facing -z, Cone 1 wide and 1 tall
+// with 12 flat-shaded sides, Pyramid on a 1x1 square base and 1 tall), centred
+// on the origin.
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +34,7 @@ struct Bounds {
     Vec3 max() const { return center + extents; }
 };
 
-enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad };
+enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Cone, Pyramid };
 
 class Mesh : public Object {
   public:

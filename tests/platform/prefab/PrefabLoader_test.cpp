@@ -30,10 +30,19 @@ class Gunner : public eng::Component {
     eng::Ref<Gunner> leader;
 };
 
+// A record with a field called "type", like a track module's kind.
+class Tile : public eng::Component {
+    ENG_COMPONENT(Tile)
+  public:
+    int type = 0;
+    int size = 0;
+};
+
 }  // namespace prefabtest
 
 ENG_REGISTER_COMPONENT(prefabtest::Gunner, ammo, speed, armed, label, mode, tint, aim, muzzle,
                        buddy, squad, levels, leader)
+ENG_REGISTER_COMPONENT(prefabtest::Tile, type, size)
 
 using namespace eng;
 using prefabtest::Gunner;
@@ -126,6 +135,38 @@ TEST_F(Prefabs, ErrorsNameTheFileAndTheJsonPath) {
         EXPECT_FALSE(r) << c.json;
         EXPECT_NE(r.error.find(c.expect), std::string::npos) << "got: " << r.error;
         EXPECT_EQ(engine.templates().objectCount(), before) << "nothing half-built is left";
+    }
+}
+
+TEST_F(Prefabs, AFieldCalledTypeIsSetWhenComponentNamesTheType) {
+    PrefabResult r = Load(R"({"components": [{"component": "Tile", "type": 3, "size": 2},
+                                            {"type": "Tile", "size": 5}]})");
+    ASSERT_TRUE(r) << r.error;
+    std::vector<prefabtest::Tile*> tiles = r.root->GetComponents<prefabtest::Tile>();
+    ASSERT_EQ(tiles.size(), 2u);
+    EXPECT_EQ(tiles[0]->type, 3);
+    EXPECT_EQ(tiles[0]->size, 2);
+    EXPECT_EQ(tiles[1]->type, 0);
+    EXPECT_EQ(tiles[1]->size, 5);
+
+    struct Case {
+        const char* json;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({"components": [{"component": 5, "type": 1}]})",
+         "bad.json: /components/0: \"component\" must be a component type name"},
+        {R"({"components": [{"component": "Nope", "type": 1}]})",
+         "bad.json: /components/0/component: unknown component type 'Nope'"},
+        {R"({"components": [{"component": "Gunner", "type": 1}]})",
+         "bad.json: /components/0/type: unknown field 'type' for Gunner"},
+        {R"({"components": [{"component": "Tile", "type": "big"}]})",
+         "bad.json: /components/0/type: expected a number"},
+    };
+    for (const auto& c : cases) {
+        PrefabResult bad = Load(c.json, "bad.json");
+        EXPECT_FALSE(bad) << c.json;
+        EXPECT_NE(bad.error.find(c.expect), std::string::npos) << "got: " << bad.error;
     }
 }
 

@@ -1,0 +1,1327 @@
+#!/usr/bin/env python3
+"""Writes the level content prefabs from the compact descriptions below.
+
+Out come assets/modules/{jump,ordinary,speed,bonus}/*.json, the handmade levels
+assets/prefabs/levels/Level*.json, their enemy lists assets/LevelConfig/Level*.json,
+the castles assets/prefabs/castles/*.json, the track base prefabs
+assets/prefabs/track/*.json, the final bonus, the level root, the design notes
+assets/modules/README.md and the viewer scene assets/scenes/modules.json.
+
+The written JSON files are what designers edit; this script is a convenience
+for laying out many similar modules. Running it again overwrites them, so edit
+the descriptions here when you mean to keep working from the script.
+
+Coordinates: +z is the running direction, x across the track. A module's root
+is its centre; its content spans z = -L*6.25/2 .. +L*6.25/2 (L = lenght in
+boxes). Descriptions place things in boxes from the module's start ("b") and in
+world units across the track ("x"); the crowd can reach |x| <= 7.
+
+Usage: tools/make_modules.py [--assets DIR] [--viewer NAME,NAME,... --out FILE]
+"""
+
+import argparse
+import json
+import math
+import os
+import random
+
+BOX = 6.25
+TRACK_HALF = 8.0  # the running surface is 16 wide
+REACH = 7.0  # outermost x a soldier's centre reaches
+SOLDIER_GAP = 1.1  # neighbours closer than 1.2 join as a chain
+
+# ---------------------------------------------------------------------------
+# JSON writing: objects indented, short arrays of numbers on one line.
+
+
+def r(v):
+    """Rounds a float for the files (3 decimals, no -0)."""
+    v = round(float(v), 3)
+    if v == 0:
+        v = 0.0
+    return int(v) if v == int(v) else v
+
+
+def dumps(value, indent=0):
+    pad = "  " * indent
+    if isinstance(value, dict):
+        if not value:
+            return "{}"
+        items = [f'{pad}  {json.dumps(k)}: {dumps(v, indent + 1)}' for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    if isinstance(value, list):
+        if all(isinstance(x, (int, float, str, bool)) for x in value) and len(value) <= 8:
+            return "[" + ", ".join(json.dumps(x) for x in value) + "]"
+        if not value:
+            return "[]"
+        items = [pad + "  " + dumps(v, indent + 1) for v in value]
+        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+    if isinstance(value, float):
+        return json.dumps(r(value))
+    return json.dumps(value)
+
+
+ASSETS = "assets"
+WRITTEN = []
+
+
+def write(rel, doc):
+    path = os.path.join(ASSETS, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(dumps(doc) + "\n")
+    WRITTEN.append(rel)
+
+
+# ---------------------------------------------------------------------------
+# Node helpers.
+
+
+def vec(*v):
+    return [r(x) for x in v]
+
+
+def placed(n, pos, rot, scale, extra):
+    """Adds the node keys (any extra ones first) and the transform to `n`."""
+    n.update(extra)
+    if pos is not None:
+        n["position"] = vec(*pos)
+    if rot is not None:
+        n["rotation"] = vec(*rot)
+    if scale is not None:
+        n["scale"] = r(scale) if isinstance(scale, (int, float)) else vec(*scale)
+    return n
+
+
+def node(name, pos=None, rot=None, scale=None, components=None, children=None, **extra):
+    n = placed({"name": name}, pos, rot, scale, extra)
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def nest(prefab, name=None, pos=None, rot=None, scale=None, **extra):
+    n = {"prefab": prefab}
+    if name:
+        n["name"] = name
+    return placed(n, pos, rot, scale, extra)
+
+
+def mesh(name, shape, material, pos=None, rot=None, scale=None, **extra):
+    comps = [{"type": "MeshFilter", "mesh": shape}, {"type": "MeshRenderer", "materials": [material]}]
+    return node(name, pos, rot, scale, comps, **extra)
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    return {"type": "BoxCollider", "isTrigger": trigger, "center": vec(*center), "size": vec(*size)}
+
+
+# ---------------------------------------------------------------------------
+# Materials.
+
+MATERIALS = {
+    # The running path: "TrackSand" is what every track surface wears (the
+    # colour theme recolours it); Path* are its colour sources.
+    "TrackSand": {"color": "#e6c88f", "smoothness": 0.05},
+    "PathSand": {"color": "#e6c88f", "smoothness": 0.05},
+    "PathStone": {"color": "#cfc9bd", "smoothness": 0.05},
+    "PathClay": {"color": "#e2ad84", "smoothness": 0.05},
+    "PathMoss": {"color": "#d3dcae", "smoothness": 0.05},
+    # Fences: "Fence" is worn, Fence* are the sources paired with Path*.
+    "Fence": {"color": "#fbfaf5", "smoothness": 0.3},
+    "FenceWhite": {"color": "#fbfaf5", "smoothness": 0.3},
+    "FenceGrey": {"color": "#e4e1da", "smoothness": 0.3},
+    "FenceCream": {"color": "#fff1d6", "smoothness": 0.3},
+    "FenceSky": {"color": "#eef6ff", "smoothness": 0.3},
+    "FenceCap": {"color": "#d8d4cb", "smoothness": 0.3},
+    "Grass": {"color": "#78c04e", "smoothness": 0.02},
+    # Soft shade laid over the track (joints, the edges by the fences); see-through,
+    # so it darkens whatever colour the theme gives the track.
+    "TrackShade": {"color": "#5a3c1424", "smoothness": 0.0, "transparent": True},
+    "GrassDark": {"color": "#74bd4c", "smoothness": 0.02},
+    "TreeTrunk": {"color": "#8b5e3c", "smoothness": 0.1},
+    "Leaves": {"color": "#4fae3f", "smoothness": 0.1},
+    "LeavesLight": {"color": "#7dcc4c", "smoothness": 0.1},
+    "Pine": {"color": "#3a9a52", "smoothness": 0.1},
+    "Rock": {"color": "#9d978c", "smoothness": 0.15},
+    "Sandbag": {"color": "#b9a57c", "smoothness": 0.05},
+    "StartLine": {"color": "#ffffff", "smoothness": 0.2, "emission": "#202020"},
+    "Banner": {"color": "#2f6fe0", "smoothness": 0.3},
+    "CastleStone": {"color": "#c2bdb4", "smoothness": 0.12},
+    "CastleStoneDark": {"color": "#9a958e", "smoothness": 0.12},
+    "CastleRoof": {"color": "#d9503f", "smoothness": 0.25},
+    "CastleGround": {"color": "#cdbd98", "smoothness": 0.05},
+    "CastleWindow": {"color": "#3b3440", "smoothness": 0.4},
+    "GateWood": {"color": "#8b5a2b", "smoothness": 0.15},
+    "GateWoodDark": {"color": "#6e4320", "smoothness": 0.15},
+    "GateIron": {"color": "#4b4b52", "smoothness": 0.6},
+    "Flag": {"color": "#e53b3b", "smoothness": 0.2},
+    "FlagPole": {"color": "#7a756d", "smoothness": 0.5},
+    "KingRobe": {"color": "#7b3fc4", "smoothness": 0.3},
+    "KingFur": {"color": "#f5f1ea", "smoothness": 0.1},
+    "BossRed": {"color": "#8e1d1d", "smoothness": 0.35},
+    "ChestWood": {"color": "#a0652f", "smoothness": 0.2},
+    "Coin": {"color": "#f7c932", "smoothness": 0.8, "emission": "#302000"},
+    "HazardMark": {"color": "#f08a24", "smoothness": 0.2},
+}
+
+
+def write_materials():
+    for name, doc in MATERIALS.items():
+        write(f"materials/{name}.json", doc)
+
+
+# ---------------------------------------------------------------------------
+# Track base prefabs (one box long; modules stretch them with scale z = L).
+
+
+def write_track_bases():
+    write("prefabs/track/TrackSegment.json", node(
+        "TrackSegment", children=[
+            mesh("Surface", "Cube", "TrackSand", pos=(0, -0.1, 0), scale=(16, 0.2, BOX)),
+            mesh("EdgeL", "Cube", "TrackShade", pos=(-6.9, 0.003, 0), scale=(1.2, 0.006, BOX)),
+            mesh("EdgeR", "Cube", "TrackShade", pos=(6.9, 0.003, 0), scale=(1.2, 0.006, BOX)),
+        ]))
+    # The marks of one box: a joint across the track at the box's start and a
+    # fence post on each side; modules lay one per box.
+    write("prefabs/track/BoxMarks.json", node(
+        "BoxMarks", children=[
+            mesh("Joint", "Cube", "TrackShade", pos=(0, 0.004, 0), scale=(14.6, 0.008, 0.16)),
+            mesh("PostL", "Cube", "Fence", pos=(-TRACK_HALF, 0.5, 0), scale=(1.25, 1.0, 0.55)),
+            mesh("PostR", "Cube", "Fence", pos=(TRACK_HALF, 0.5, 0), scale=(1.25, 1.0, 0.55)),
+            mesh("CapL", "Cube", "FenceCap", pos=(-TRACK_HALF, 1.03, 0), scale=(1.35, 0.08, 0.65)),
+            mesh("CapR", "Cube", "FenceCap", pos=(TRACK_HALF, 1.03, 0), scale=(1.35, 0.08, 0.65)),
+        ]))
+    write("prefabs/track/Fence.json", node(
+        "Fence", children=[
+            mesh("Rail", "Cube", "Fence", pos=(0, 0.35, 0), scale=(1, 0.7, BOX)),
+            mesh("Cap", "Cube", "FenceCap", pos=(0, 0.72, 0), scale=(1.1, 0.08, BOX)),
+        ]))
+    write("prefabs/track/Grass.json", node(
+        "Grass", children=[
+            mesh("GrassL", "Cube", "Grass", pos=(-38, -0.12, 0), scale=(60, 0.2, BOX)),
+            mesh("GrassR", "Cube", "Grass", pos=(38, -0.12, 0), scale=(60, 0.2, BOX)),
+        ]))
+    write("prefabs/track/Section.json", node(
+        "Section", children=[
+            nest("prefabs/track/TrackSegment"),
+            nest("prefabs/track/Fence", "FenceL", pos=(-TRACK_HALF, 0, 0)),
+            nest("prefabs/track/Fence", "FenceR", pos=(TRACK_HALF, 0, 0)),
+            nest("prefabs/track/Grass"),
+        ]))
+    # Decoration on the grass outside the fences.
+    write("prefabs/track/Tree.json", node(
+        "Tree", children=[
+            mesh("Trunk", "Cylinder", "TreeTrunk", pos=(0, 0.9, 0), scale=(0.45, 0.9, 0.45)),
+            mesh("Crown", "Sphere", "Leaves", pos=(0, 2.6, 0), scale=(2.4, 2.2, 2.4)),
+            mesh("CrownTop", "Sphere", "LeavesLight", pos=(0.35, 3.4, -0.2), scale=(1.5, 1.4, 1.5)),
+        ]))
+    write("prefabs/track/Pine.json", node(
+        "Pine", children=[
+            mesh("Trunk", "Cylinder", "TreeTrunk", pos=(0, 0.6, 0), scale=(0.4, 0.6, 0.4)),
+            mesh("Lower", "Cone", "Pine", pos=(0, 2.0, 0), scale=(2.6, 2.2, 2.6)),
+            mesh("Upper", "Cone", "Pine", pos=(0, 3.4, 0), scale=(1.8, 1.9, 1.8)),
+        ]))
+    write("prefabs/track/Bush.json", node(
+        "Bush", children=[
+            mesh("Ball1", "Sphere", "LeavesLight", pos=(0, 0.45, 0), scale=(1.4, 1.0, 1.3)),
+            mesh("Ball2", "Sphere", "Leaves", pos=(0.7, 0.35, 0.2), scale=(1.0, 0.8, 1.0)),
+        ]))
+    write("prefabs/track/Rock.json", node(
+        "Rock", children=[
+            mesh("Stone", "Pyramid", "Rock", pos=(0, 0.35, 0), rot=(0, 20, 0), scale=(1.6, 0.9, 1.3)),
+            mesh("Pebble", "Pyramid", "Rock", pos=(0.9, 0.2, 0.4), rot=(0, 65, 0), scale=(0.7, 0.5, 0.6)),
+        ]))
+
+
+DECOR_KINDS = [("prefabs/track/Tree", 4), ("prefabs/track/Pine", 3), ("prefabs/track/Bush", 3),
+               ("prefabs/track/Rock", 2)]
+
+
+def decor(seed, length, density=1.2, min_x=10.5):
+    """Trees, bushes and rocks on both sides, the same every run for one seed."""
+    rng = random.Random(seed)
+    half = length * BOX / 2
+    items = []
+    count = max(2, int(length * density))
+    kinds = [k for k, w in DECOR_KINDS for _ in range(w)]
+    for side in (-1, 1):
+        for i in range(count):
+            kind = rng.choice(kinds)
+            x = side * rng.uniform(min_x, min_x + 23.5)
+            z = -half + (i + rng.uniform(0.1, 0.9)) * (2 * half / count)
+            s = rng.uniform(0.8, 1.35)
+            items.append(nest(kind, pos=(x, 0, z), rot=(0, rng.uniform(0, 360), 0), scale=s))
+    return node("Decor", children=items)
+
+
+def ground(length, z=0.0, name="Ground"):
+    """The track, fences and grass for `length` boxes centred on z, with the box marks."""
+    half = length * BOX / 2
+    marks = [nest("prefabs/track/BoxMarks", pos=(0, 0, -half + i * BOX)) for i in range(length)]
+    return node(name, pos=(0, 0, z), children=[
+        nest("prefabs/track/Section", "Section", scale=(1, 1, length)),
+        node("Marks", children=marks)])
+
+
+# ---------------------------------------------------------------------------
+# Neutral groups.
+
+
+def group_positions(n, cx, cz):
+    """n soldiers packed around (cx, cz): rows across the track, odd rows offset."""
+    cols = max(2, min(6, round(math.sqrt(n * 1.3))))
+    rows = math.ceil(n / cols)
+    pts = []
+    for i in range(n):
+        row, col = divmod(i, cols)
+        in_row = min(cols, n - row * cols)
+        x = (col - (in_row - 1) / 2) * SOLDIER_GAP + (0.3 if row % 2 else 0.0)
+        z = (row - (rows - 1) / 2) * SOLDIER_GAP * 0.95
+        pts.append((cx + x, cz + z))
+    # A little jitter so a group reads as people standing around, not a grid.
+    rng = random.Random(f"{n}:{cx}:{cz}")
+    pts = [(x + rng.uniform(-0.1, 0.1), z + rng.uniform(-0.1, 0.1)) for x, z in pts]
+    # Keep the whole group within reach of the crowd.
+    lo = min(p[0] for p in pts)
+    hi = max(p[0] for p in pts)
+    shift = 0.0
+    if hi > REACH - 0.3:
+        shift = REACH - 0.3 - hi
+    if lo + shift < -REACH + 0.3:
+        shift = -REACH + 0.3 - lo
+    return [(x + shift, z) for x, z in pts]
+
+
+def neutral_group(name, n, cx, cz):
+    soldiers = [nest("prefabs/NeutralSoldier", pos=(x, 0, z), rot=(0, 180, 0))
+                for x, z in group_positions(n, cx, cz)]
+    return node(name, children=soldiers)
+
+
+# ---------------------------------------------------------------------------
+# Modules.
+
+KIND_TYPE = {"jump": 1, "ordinary": 2, "speed": 3, "bonus": 2}
+
+
+class Module:
+    def __init__(self, name, kind, length, hard, groups, hazards, anchor=None, over_begin=False,
+                 empty_end=True, note=""):
+        self.name = name
+        self.kind = kind
+        self.length = length
+        self.hard = hard
+        self.groups = groups  # (count, x, box)
+        self.hazards = hazards  # (type, x, box, settings)
+        self.anchor = anchor  # (x, box) or None
+        self.over_begin = over_begin
+        self.empty_end = empty_end
+        self.note = note
+
+    def z(self, b):
+        return (b - self.length / 2) * BOX
+
+    def doc(self, pos_start=2, extra_children=()):
+        comps = [{
+            "component": "ItemMapModel", "type": KIND_TYPE[self.kind], "lenght": self.length,
+            "isOverBegin": self.over_begin, "isEmptyEnd": self.empty_end, "hardlevel": self.hard,
+            "posStart": pos_start,
+        }]
+        children = [ground(self.length), decor(self.name, self.length)]
+        groups = [neutral_group(f"Group{i + 1}", n, x, self.z(b))
+                  for i, (n, x, b) in enumerate(self.groups)]
+        if groups:
+            children.append(node("Neutrals", children=groups))
+        if self.hazards:
+            # Empty markers where the obstacle pass puts each hazard.
+            marks = [node(f"{i + 1}_{t}", pos=(x, 0, self.z(b)))
+                     for i, (t, x, b, _s) in enumerate(self.hazards)]
+            children.append(node("HazardSlots", children=marks))
+        if self.anchor:
+            ax, ab = self.anchor
+            children.append(node("ItemAnchor", pos=(ax, 0, self.z(ab))))
+            comps[0]["itemAnchor"] = "ItemAnchor"
+        children.extend(extra_children)
+        return node(self.name, components=comps, children=children)
+
+    def neutral_count(self):
+        return sum(g[0] for g in self.groups)
+
+
+# Difficulty 1: one slow obstacle or none, wide safe lanes, 2-3 groups of 4-10.
+# Difficulty 2: two obstacles or one fast one, a coin row worth a risk, 6-12.
+# Difficulty 3: a combination that needs steering; groups behind danger.
+# Difficulty 4: end modules that test everything; big groups as the prize.
+MODULES = [
+    # --- jump ---
+    Module("Jump1_SpringHop", "jump", 6, 1,
+           [(6, -3.5, 1.0), (8, 0.5, 4.7)],
+           [("JumpPad", 0, 2.0, "full width"), ("Obstacle13_SpikePit", 0, 3.1, "movingTime 2.5")],
+           anchor=(4.5, 5.5),
+           note="A jump pad across the track throws the crowd over a slow spike pit; the second "
+                "group waits on the landing."),
+    Module("Jump1_TwinPads", "jump", 6, 1,
+           [(5, 0, 0.9), (8, 4.0, 4.4), (6, -4.0, 5.2)],
+           [("JumpPad", -4.0, 2.4, "left lane"), ("JumpPad", 4.0, 2.4, "right lane"),
+            ("Obstacle13_SpikePit", 0, 3.2, "movingTime 3, static look")],
+           anchor=(-5.0, 3.8),
+           note="Two jump pads, one per lane, over one spike pit; the middle is the only way "
+                "to lose soldiers."),
+    Module("Jump2_SpikeGap", "jump", 7, 2,
+           [(8, 3.0, 1.0), (10, -2.0, 5.5), (4, 5.0, 6.5)],
+           [("JumpPad", 0, 2.4, "full width"), ("Obstacle13_SpikePit", 0, 3.4, "movingTime 1.6"),
+            ("CoinRow", 0, 3.4, "coins in the jump arc")],
+           anchor=(-5.0, 6.4),
+           note="A longer spike gap; coins hang in the arc of the jump."),
+    Module("Jump2_SawLanding", "jump", 7, 2,
+           [(8, -3.0, 1.0), (10, 2.0, 4.3), (6, -4.0, 6.6)],
+           [("JumpPad", 0, 2.0, "full width"), ("Obstacle5_Saw_Horizontal_Movement", -6.0, 5.5,
+                                                "moving, moveFromLeft, movementRange 12")],
+           anchor=(5.0, 3.2), empty_end=False,
+           note="Land, gather, then time the sideways saw that sweeps the far end."),
+    Module("Jump3_DoubleJump", "jump", 8, 3,
+           [(6, 3.0, 0.8), (10, 0, 4.0), (12, 3.0, 7.0)],
+           [("JumpPad", 0, 1.8, "full width"), ("Obstacle13_SpikePit", 0, 2.9, "movingTime 1.4"),
+            ("JumpPad", -3.5, 4.9, "left two thirds"), ("Obstacle13_SpikePit", 0, 5.8, "movingTime 1.2")],
+           anchor=(-5.0, 7.2),
+           note="Two jumps in a row; the middle group stands between the pits, the prize after the second."),
+    Module("Jump3_AxeJump", "jump", 8, 3,
+           [(8, 4.0, 1.2), (6, 5.0, 3.6), (12, -3.0, 6.8)],
+           [("Obstacle9_Axe", 0, 2.6, "sweeps the whole width"), ("JumpPad", -3.0, 4.3, "left lane"),
+            ("Obstacle13_SpikePit", 0, 5.3, "movingTime 1.8")],
+           anchor=(3.0, 7.4),
+           note="Pass the sweeping axe, then take the left jump pad over the pit to reach the big group."),
+    Module("Jump4_Gauntlet", "jump", 9, 4,
+           [(10, 0, 0.9), (16, -2.0, 5.0), (20, 0, 8.2)],
+           [("JumpPad", 0, 2.0, "full width"), ("Obstacle13_SpikePit", 0, 3.2, "movingTime 1.2"),
+            ("TrapButton", -5.0, 6.0, "opens the spike barrier"),
+            ("Obstacle15_SpikeBarrier_Open", 0, 7.2, "pair across the track"),
+            ("Gunman", 5.5, 7.0, "shoots the passing crowd")],
+           anchor=(4.0, 4.6), over_begin=True,
+           note="End module: jump the pit, press the trap button on the left to open the barrier, "
+                "slip past the gunman; two big groups as the prize."),
+    # --- ordinary ---
+    Module("Ordinary1_OpenField", "ordinary", 6, 1,
+           [(6, -4.0, 1.2), (8, 3.5, 3.0), (7, -1.0, 5.0)],
+           [],
+           anchor=(5.0, 5.2),
+           note="No obstacle: steer left, right, centre."),
+    Module("Ordinary1_SlidingBox", "ordinary", 6, 1,
+           [(6, 3.0, 1.0), (8, -3.0, 4.4), (5, 4.0, 5.4)],
+           [("Obstacle1_MovingLongBox", 2.5, 2.8, "moving, movingTime 2.5")],
+           anchor=(-5.0, 1.4),
+           note="One slow sliding box in the middle; wide lanes on both sides."),
+    Module("Ordinary1_SpinnerLane", "ordinary", 5, 1,
+           [(4, 0, 0.9), (9, 3.0, 3.6), (5, -4.0, 4.4)],
+           [("Obstacle_SelfSpinner", -3.5, 2.4, "spinningAxis y, timePerRound 3")],
+           anchor=(4.5, 2.2),
+           note="A slow spinning bar on the left; the right lane is safe."),
+    Module("Ordinary1_SpikeStrip", "ordinary", 6, 1,
+           [(7, 3.5, 1.0), (6, 4.0, 4.0), (9, -2.0, 5.4)],
+           [("Obstacle13_SpikePit", -4.0, 2.8, "movingTime 3, covers the left half")],
+           anchor=(-5.0, 4.4),
+           note="A slow spike pit on the left half; keep right, then cut across for the last group."),
+    Module("Ordinary1_Zigzag", "ordinary", 7, 1,
+           [(6, -4.5, 1.2), (8, 4.5, 3.4), (7, -3.5, 5.6)],
+           [("Obstacle_XMovement", 0, 4.5, "moving, movingRange 6, movingTime 3, stallTime 0.5")],
+           anchor=(4.5, 6.2),
+           note="Groups on alternate sides, one slow sliding block between them."),
+    Module("Ordinary2_Hammers", "ordinary", 7, 2,
+           [(8, 3.0, 1.2), (10, -3.0, 3.6), (9, 0, 6.0)],
+           [("Obstacle8_SlamHammer", -4.0, 2.5, "hits the left lane"),
+            ("Obstacle8_SlamHammer", 4.0, 4.6, "hits the right lane")],
+           anchor=(5.0, 6.2),
+           note="Two slam hammers on alternate lanes; the second group sits just past the first hammer."),
+    Module("Ordinary2_MovingPanels", "ordinary", 7, 2,
+           [(7, 0, 1.0), (12, -2.0, 4.0), (8, 3.0, 6.3)],
+           [("Obstacle1_MovingPanel", -6.0, 2.8, "horizontalMove, movingFromLeft"),
+            ("Obstacle1_MovingPanel", 0, 5.2, "vertical, movingFromTop, verticalMovingTime 1.5")],
+           anchor=(-5.0, 6.4),
+           note="A panel sliding across, then one slamming down; coins in the gap under the second."),
+    Module("Ordinary2_BouncingSphere", "ordinary", 6, 2,
+           [(10, 0, 1.2), (8, 4.0, 4.5), (6, -4.0, 5.3)],
+           [("Obstacle2_MobileSphere", 0, 3.0, "initOnAir true"), ("CoinRow", -5.0, 3.0, "left lane")],
+           anchor=(5.0, 2.0),
+           note="One fast bouncing sphere in the centre; a coin row on the left is worth the risk."),
+    Module("Ordinary2_SpikeWalls", "ordinary", 7, 2,
+           [(8, 0, 1.0), (10, 0, 3.8), (7, 3.0, 6.5)],
+           [("Obstacle11_SpikeWall_Stab", -7.5, 3.0, "leftSide true"),
+            ("Obstacle11_SpikeWall_Stab", 7.5, 4.6, "leftSide false")],
+           anchor=(-4.0, 6.5), empty_end=False,
+           note="Spike walls stab in from both fences; the centre line is safe."),
+    Module("Ordinary2_SawRow", "ordinary", 7, 2,
+           [(9, -3.0, 1.0), (11, 2.0, 3.5), (6, -4.0, 6.2)],
+           [("Obstacle5_Saw_Horizontal_Movement", -6.0, 2.4, "moving, moveFromLeft, movementRange 12"),
+            ("Obstacle5_Saw_Horizontal_Movement", 6.0, 4.8, "moving, movementRange 12")],
+           anchor=(4.5, 6.4), empty_end=False,
+           note="Two saws sliding across in opposite directions."),
+    Module("Ordinary3_AxeAndPit", "ordinary", 8, 3,
+           [(8, 0, 1.2), (12, 3.0, 5.8), (10, -3.0, 7.2)],
+           [("Obstacle9_Axe", 0, 3.0, "sweeps the width"),
+            ("Obstacle13_SpikePit", 0, 4.5, "movingTime 1.8")],
+           anchor=(-5.0, 5.8),
+           note="A sweeping axe beside a sliding spike pit; the groups wait behind both."),
+    Module("Ordinary3_RollingCylinder", "ordinary", 8, 3,
+           [(10, -4.0, 1.5), (14, 4.0, 5.9), (8, 0, 7.3)],
+           [("Obstacle16_RollingSpikeCylinder_Movement", 0, 4.8,
+             "zRange 12, yRange 2, phaseTime 1.2, stallTime 0.4"),
+            ("Obstacle4_Springs_Bounce", -5.0, 6.2, "left lane")],
+           anchor=(5.0, 2.5), over_begin=True,
+           note="A spiked cylinder rolls toward the crowd and back; springs guard the left lane."),
+    Module("Ordinary3_FragileMaze", "ordinary", 8, 3,
+           [(9, 0, 1.2), (13, -3.0, 4.2), (10, 3.0, 7.0)],
+           [("Obstacle17_FragileObstacle", -4.0, 2.6, "three blocks across"),
+            ("Obstacle17_FragileObstacle", 4.0, 2.6, ""),
+            ("Obstacle15_SpikeBarrier_Spin", 0, 5.4, "centre")],
+           anchor=(5.0, 4.4), empty_end=False,
+           note="Tumbling fragile blocks, then a spinning spike barrier to pass by its open side."),
+    Module("Ordinary3_StabbingSpikes", "ordinary", 7, 3,
+           [(10, 3.0, 1.0), (12, -3.0, 4.2), (8, 0, 6.4)],
+           [("Obstacle15_SpikeBarrier_Spin", 0, 2.6, "centre"),
+            ("Obstacle12_StabbingSpikes_Stab", 0, 5.2, "stabbing true, full width")],
+           anchor=(5.0, 3.4), over_begin=True,
+           note="A spinning barrier and a row of stabbing spikes to time."),
+    Module("Ordinary4_Jail", "ordinary", 9, 4,
+           [(10, 0, 0.9), (20, 0, 6.5), (12, 3.0, 8.4)],
+           [("Obstacle8_SlamHammer", -4.0, 2.4, "left lane"),
+            ("Obstacle8_SlamHammer", 4.0, 3.9, "right lane"),
+            ("Obstacle_Jail", 0, 6.5, "around Group2, maxHP 10")],
+           anchor=(-5.0, 8.4),
+           note="End module: hammers, then a jail full of soldiers to shoot open."),
+    Module("Ordinary4_TrapButton", "ordinary", 9, 4,
+           [(12, 3.0, 1.0), (18, -2.0, 5.5), (16, 2.0, 8.1)],
+           [("TrapButton", -5.0, 2.2, "opens the barrier"),
+            ("Obstacle15_SpikeBarrier_Open", 0, 4.0, "pair across the track"),
+            ("Obstacle5_Saw_ManualTrigger", 5.0, 6.6, "driven by the same button"),
+            ("Gunman", 5.5, 7.2, "")],
+           anchor=(-4.0, 8.3), over_begin=True,
+           note="End module: the button on the left opens the barrier; a gunman covers the prize."),
+    Module("Ordinary4_Gunmen", "ordinary", 8, 4,
+           [(14, 0, 1.2), (18, 0, 4.6), (20, 0, 7.5)],
+           [("Obstacle1_MovingLongBox", 2.5, 2.6, "moving, movingTime 1.5"),
+            ("Gunman", -6.0, 4.0, ""), ("Gunman", 6.0, 4.0, ""),
+            ("Obstacle11_SpikeWall_Stab", 7.5, 6.2, "leftSide false")],
+           anchor=(4.0, 6.8), over_begin=True, empty_end=False,
+           note="End module: two gunmen flank the centre group; big groups as the prize."),
+    # --- speed ---
+    Module("Speed1_Boost", "speed", 7, 1,
+           [(6, 0, 0.8), (10, -3.0, 5.5), (10, 3.0, 6.4)],
+           [("SpeedPad", 0, 1.8, "full width"),
+            ("DestroyableObstacle", 0, 4.3, "wall across the track, smashed while boosting")],
+           anchor=(-5.0, 3.2),
+           note="A speed pad, then a wall the boosting crowd smashes."),
+    Module("Speed2_BoostRun", "speed", 8, 2,
+           [(8, 3.0, 0.9), (12, -3.0, 4.8), (10, 3.0, 7.2)],
+           [("SpeedPad", -3.0, 1.8, "left two thirds"),
+            ("Obstacle13_SpikePit", 0, 3.2, "invulnerable while boosting"),
+            ("DestroyableObstacle", 0, 4.0, ""), ("DestroyableObstacle", 0, 6.2, "")],
+           anchor=(5.0, 5.2),
+           note="Boost through a spike pit and two walls."),
+    Module("Speed3_BoostGauntlet", "speed", 9, 3,
+           [(10, 0, 0.9), (14, 3.0, 4.2), (12, -3.0, 8.0)],
+           [("SpeedPad", 0, 1.8, "full width"),
+            ("Obstacle8_SlamHammer", -4.0, 3.2, ""), ("Obstacle8_SlamHammer", 4.0, 5.0, ""),
+            ("DestroyableObstacle", 0, 6.8, "")],
+           anchor=(-5.0, 4.4),
+           note="Boost past two hammers (the boost ends before the second if you start it late) "
+                "and through a wall."),
+]
+
+# Bonus maps that are tracks: the final bonus (the chest) is built at their end.
+BONUS_RUNS = [
+    Module("BonusRun_CoinRoad", "bonus", 10, 1,
+           [(8, -3.0, 1.2), (10, 3.0, 3.2), (10, -2.0, 5.2), (12, 2.5, 7.2), (10, 0, 9.0)],
+           [("CoinRow", -5.0, 2.2, "coins all along the left lane"),
+            ("CoinRow", 5.0, 4.2, "right lane"), ("CoinRow", 0, 6.2, "centre"),
+            ("CoinRow", -4.0, 8.2, "")],
+           note="A bonus track without danger: gather a big crowd and the coins on the way to "
+                "the chest of the final bonus."),
+]
+
+# ---------------------------------------------------------------------------
+# Handmade levels: one designed track each, one new thing each.
+
+LEVELS = [
+    Module("Level1", "ordinary", 24, 1,
+           [(4, 0, 2.6), (4, -4.0, 5.6), (5, 4.0, 8.6), (5, -3.0, 11.6), (4, -4.5, 15.0),
+            (4, 4.5, 15.0), (6, 0, 19.4)],
+           [],
+           note="Steering and gathering: groups of neutrals on a clean track, left, right and "
+                "centre; the pair at box 15 asks for a choice. Small castle."),
+    Module("Level2", "ordinary", 26, 1,
+           [(4, 0, 2.6), (5, 3.0, 8.2), (6, -3.0, 12.4), (6, 3.0, 16.6), (8, 0, 21.6)],
+           [("Obstacle1_MovingLongBox", 2.5, 5.6, "moving, movingTime 2.5"),
+            ("Obstacle13_SpikePit", -4.0, 10.2, "movingTime 3"),
+            ("Obstacle1_MovingLongBox", 2.5, 14.5, "moving, movingTime 2"),
+            ("Obstacle13_SpikePit", 4.0, 18.8, "movingTime 2.5")],
+           note="First obstacles: sliding boxes and spike pits between the groups, always with "
+                "a safe lane beside them."),
+    Module("Level3", "speed", 28, 1,
+           [(5, 0, 2.6), (6, -3.0, 7.0), (8, 3.0, 14.6), (6, -3.0, 19.4), (7, 2.0, 23.6)],
+           [("Obstacle1_MovingLongBox", 2.5, 4.8, "moving, movingTime 2.5"),
+            ("SpeedPad", 0, 10.0, "full width"),
+            ("DestroyableObstacle", 0, 12.6, "wall across the track"),
+            ("Obstacle13_SpikePit", 0, 16.8, "movingTime 2.5")],
+           note="The speed pad and a wall smashed while boosting; a boss waits at the castle."),
+    Module("Level4", "jump", 28, 1,
+           [(5, 0, 2.6), (6, 3.0, 6.0), (8, 0, 11.8), (6, -4.0, 16.8), (6, 3.0, 21.6), (6, -2.0, 25.0)],
+           [("JumpPad", 0, 8.0, "full width"),
+            ("Obstacle13_SpikePit", 0, 9.3, "a gap of spikes, movingTime 2"),
+            ("Obstacle5_Saw_Horizontal_Movement", -6.0, 14.6, "moving, moveFromLeft, movementRange 12"),
+            ("Obstacle5_Saw_Horizontal_Movement", 6.0, 19.4, "moving, movementRange 12")],
+           note="The jump pad over a gap of spikes; two saws sweep the track afterwards."),
+    Module("Level5", "ordinary", 30, 2,
+           [(6, 2.0, 2.6), (6, -4.0, 6.0), (8, 0, 12.4), (7, 3.0, 16.0), (8, -3.0, 20.0),
+            (8, 0, 26.2)],
+           [("TrapButton", -5.0, 7.4, "opens the spike barrier"),
+            ("Obstacle15_SpikeBarrier_Open", 0, 10.0, "pair across the track"),
+            ("Obstacle8_SlamHammer", -4.0, 14.2, ""), ("Obstacle8_SlamHammer", 4.0, 17.8, ""),
+            ("Gunman", 5.5, 22.4, "on the track's right edge")],
+           note="A trap button opens a spike barrier (the group beside it leads the player "
+                "there); hammers; a gunman on the track."),
+]
+
+# Enemy lists of the handmade levels (LevelConfig/LevelN), in document order.
+LEVEL_CONFIGS = {
+    1: {"enemys": {"count": 5, "blood": 8, "power": 5, "armor": 0},
+        "allies": {"blood": 10, "power": 10, "armor": 1}},
+    2: {"enemys": {"count": 7, "blood": 10, "power": 7, "armor": 0},
+        "allies": {"blood": 10, "power": 10, "armor": 1}},
+    3: {"boss": {"blood": 120, "power": 50, "armor": 2},
+        "enemys": {"count": 4, "blood": 10, "power": 8, "armor": 0},
+        "allies": {"blood": 10, "power": 10, "armor": 1}},
+    4: {"enemys": {"count": 9, "blood": 11, "power": 9, "armor": 1},
+        "allies": {"blood": 10, "power": 10, "armor": 1}},
+    5: {"enemys": {"count": 10, "blood": 11, "power": 10, "armor": 1},
+        "allies": {"blood": 10, "power": 10, "armor": 1}},
+}
+
+# ---------------------------------------------------------------------------
+# Start piece (also the spacer) and the permanent start ground.
+
+
+def write_start():
+    write("prefabs/track/StartPiece.json", node(
+        "StartPiece",
+        components=[{"component": "ItemMapModel", "type": 0, "lenght": 2, "isOverBegin": False,
+                     "isEmptyEnd": True, "hardlevel": 1, "posStart": 2}],
+        children=[ground(2), decor("StartPiece", 2)]))
+    length = 10  # 62.5 units behind the start line, enough for the menu camera
+    flags = []
+    for side in (-1, 1):
+        flags.append(node(f"StartFlag{'L' if side < 0 else 'R'}", pos=(side * 8.6, 0, -0.3), children=[
+            mesh("Pole", "Cylinder", "FlagPole", pos=(0, 1.6, 0), scale=(0.16, 1.6, 0.16)),
+            mesh("Cloth", "Cube", "Banner", pos=(-side * 0.7, 2.6, 0), scale=(1.3, 0.8, 0.06)),
+            mesh("Tip", "Sphere", "Gold", pos=(0, 3.3, 0), scale=0.3),
+        ]))
+    write("prefabs/track/StartGround.json", node(
+        "StartGround", children=[
+            ground(length, -length * BOX / 2),
+            mesh("StartLine", "Cube", "StartLine", pos=(0, 0.005, -0.3), scale=(16, 0.02, 0.5)),
+            node("Decor", pos=(0, 0, -length * BOX / 2),
+                 children=decor("StartGround", length)["children"]),
+        ] + flags))
+
+
+# ---------------------------------------------------------------------------
+# Castle parts.
+
+
+def write_castle_parts():
+    # A round tower 2 wide and 8 tall with a pointed roof; its front (-z) has windows.
+    write("prefabs/castles/Tower.json", node(
+        "Tower", children=[
+            mesh("Body", "Cylinder", "CastleStone", pos=(0, 4, 0), scale=(2, 4, 2)),
+            mesh("Base", "Cylinder", "CastleStoneDark", pos=(0, 0.35, 0), scale=(2.2, 0.35, 2.2)),
+            mesh("Ring", "Cylinder", "CastleStoneDark", pos=(0, 8.1, 0), scale=(2.4, 0.2, 2.4)),
+            mesh("Window1", "Cube", "CastleWindow", pos=(0, 5.6, -0.97), scale=(0.35, 0.9, 0.12)),
+            mesh("Window2", "Cube", "CastleWindow", pos=(0, 3.0, -0.97), scale=(0.35, 0.9, 0.12)),
+            mesh("Roof", "Cone", "CastleRoof", pos=(0, 9.5, 0), scale=(2.9, 2.8, 2.9)),
+        ]))
+    merlons = []
+    for i in range(8):
+        a = i * 45.0
+        merlons.append(mesh(f"Merlon{i + 1}", "Cube", "CastleStone",
+                            pos=(math.sin(math.radians(a)) * 1.0, 8.6, math.cos(math.radians(a)) * 1.0),
+                            rot=(0, a, 0), scale=(0.55, 0.8, 0.4)))
+    write("prefabs/castles/TowerCrenellated.json", {
+        "prefab": "prefabs/castles/Tower", "name": "TowerCrenellated",
+        "overrides": [{"path": "Roof", "active": False}],
+        "children": merlons,
+    })
+    # A straight stretch of wall 4 long (x), 2 thick and 6 tall with two merlons.
+    write("prefabs/castles/WallSegment.json", node(
+        "WallSegment", children=[
+            mesh("Body", "Cube", "CastleStone", pos=(0, 3, 0), scale=(4, 6, 2)),
+            mesh("Band", "Cube", "CastleStoneDark", pos=(0, 0.3, -0.05), scale=(4, 0.6, 2.1)),
+            mesh("Merlon1", "Cube", "CastleStone", pos=(-1, 6.45, -0.5), scale=(1, 0.9, 1)),
+            mesh("Merlon2", "Cube", "CastleStone", pos=(1, 6.45, -0.5), scale=(1, 0.9, 1)),
+        ]))
+    # The keep: 10 wide and deep, 9 tall, with a pyramid roof.
+    write("prefabs/castles/Keep.json", node(
+        "Keep", children=[
+            mesh("Body", "Cube", "CastleStone", pos=(0, 4.5, 0), scale=(10, 9, 10)),
+            mesh("Band", "Cube", "CastleStoneDark", pos=(0, 9.1, 0), scale=(10.4, 0.4, 10.4)),
+            mesh("Roof", "Pyramid", "CastleRoof", pos=(0, 11.8, 0), scale=(10.6, 5, 10.6)),
+            mesh("Window1", "Cube", "CastleWindow", pos=(-3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window2", "Cube", "CastleWindow", pos=(0, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window3", "Cube", "CastleWindow", pos=(3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+        ]))
+    # A flag 4 tall on a pole; the cloth flies toward +x.
+    write("prefabs/castles/Flag.json", node(
+        "Flag", children=[
+            mesh("Pole", "Cylinder", "FlagPole", pos=(0, 2, 0), scale=(0.14, 2, 0.14)),
+            mesh("Cloth", "Cube", "Flag", pos=(0.95, 3.25, 0), scale=(1.8, 1.1, 0.08)),
+            mesh("Tip", "Sphere", "Gold", pos=(0, 4.1, 0), scale=0.3),
+        ]))
+    # The gate: a wooden door 5 wide and 5 tall facing -z, with iron bands.
+    write("prefabs/castles/Gate.json", node(
+        "Gate", children=[
+            mesh("PlankL", "Cube", "GateWood", pos=(-1.6, 2.5, 0), scale=(1.6, 5, 0.4)),
+            mesh("PlankM", "Cube", "GateWoodDark", pos=(0, 2.5, 0), scale=(1.6, 5, 0.4)),
+            mesh("PlankR", "Cube", "GateWood", pos=(1.6, 2.5, 0), scale=(1.6, 5, 0.4)),
+            mesh("BandLow", "Cube", "GateIron", pos=(0, 1.3, -0.1), scale=(5, 0.35, 0.4)),
+            mesh("BandHigh", "Cube", "GateIron", pos=(0, 3.7, -0.1), scale=(5, 0.35, 0.4)),
+            mesh("Ring", "Sphere", "GateIron", pos=(0.5, 2.5, -0.3), scale=0.35),
+        ]))
+    # The gatehouse around the gate: two pillars and a lintel, 3 deep, with merlons.
+    write("prefabs/castles/Gatehouse.json", node(
+        "Gatehouse", children=[
+            mesh("PillarL", "Cube", "CastleStone", pos=(-3.75, 3.75, 0), scale=(2.5, 7.5, 3)),
+            mesh("PillarR", "Cube", "CastleStone", pos=(3.75, 3.75, 0), scale=(2.5, 7.5, 3)),
+            mesh("Lintel", "Cube", "CastleStone", pos=(0, 6.25, 0), scale=(5.2, 2.5, 3)),
+            mesh("Arch", "Cube", "CastleStoneDark", pos=(0, 5.2, -1.3), scale=(5.6, 0.5, 0.5)),
+            mesh("Merlon1", "Cube", "CastleStone", pos=(-4.5, 7.95, -1), scale=(1, 0.9, 1)),
+            mesh("Merlon2", "Cube", "CastleStone", pos=(-2.2, 7.95, -1), scale=(1, 0.9, 1)),
+            mesh("Merlon3", "Cube", "CastleStone", pos=(2.2, 7.95, -1), scale=(1, 0.9, 1)),
+            mesh("Merlon4", "Cube", "CastleStone", pos=(4.5, 7.95, -1), scale=(1, 0.9, 1)),
+        ]))
+    # The king the finale throws: child 0's child 0 carries the rigid body, and
+    # every visible part hangs under it so the whole figure flies. Faces +z
+    # like the soldiers.
+    body_parts = [
+        mesh("Robe", "Cone", "KingRobe", pos=(0, 0.6, 0), scale=(1.0, 1.5, 0.85)),
+        mesh("Hem", "Cylinder", "KingFur", pos=(0, 0.06, 0), scale=(0.98, 0.06, 0.84)),
+        mesh("Chest", "Cube", "KingRobe", pos=(0, 1.2, 0), scale=(0.5, 0.45, 0.34)),
+        mesh("Fur", "Cube", "KingFur", pos=(0, 1.42, 0), scale=(0.7, 0.14, 0.45)),
+        mesh("Cape", "Cube", "Flag", pos=(0, 0.85, -0.26), scale=(0.8, 1.2, 0.08)),
+        mesh("Head", "Sphere", "SoldierSkin", pos=(0, 1.72, 0), scale=0.44),
+        mesh("Beard", "Sphere", "KingFur", pos=(0, 1.58, 0.14), scale=(0.3, 0.26, 0.2)),
+        mesh("Crown", "Cylinder", "Gold", pos=(0, 2.0, 0), scale=(0.42, 0.08, 0.42)),
+        mesh("CrownPoint1", "Cone", "Gold", pos=(0, 2.17, 0.17), scale=(0.13, 0.2, 0.13)),
+        mesh("CrownPoint2", "Cone", "Gold", pos=(0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
+        mesh("CrownPoint3", "Cone", "Gold", pos=(-0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
+        mesh("Jewel", "Sphere", "Flag", pos=(0, 2.02, 0.21), scale=0.08),
+        mesh("ArmL", "Cube", "KingRobe", pos=(-0.38, 1.1, 0), rot=(0, 0, -12), scale=(0.16, 0.55, 0.16)),
+        mesh("ArmR", "Cube", "KingRobe", pos=(0.38, 1.1, 0), rot=(0, 0, 12), scale=(0.16, 0.55, 0.16)),
+        mesh("Sceptre", "Cylinder", "Gold", pos=(0.46, 1.05, 0.12), scale=(0.05, 0.35, 0.05)),
+    ]
+    write("prefabs/castles/King.json", node(
+        "King", children=[node("Model", children=[
+            node("Body", components=[
+                {"type": "Rigidbody", "mass": 2, "drag": 0.1, "angularDrag": 0.5},
+                box_collider((0.9, 2.0, 0.8), (0, 1.0, 0)),
+                {"type": "SphereCollider", "isTrigger": True, "center": [0, 1.0, 0], "radius": 1.1},
+            ], children=body_parts),
+        ])]))
+    # The boss: the boss soldier 1.6 times as large, dark red with gold trim.
+    trim = "BossRed"
+    write("prefabs/castles/Boss.json", {
+        "prefab": "prefabs/SoldierBoss", "name": "Boss", "scale": 1.6,
+        "components": [{"type": "BaseEnemyObj", "typeEnemy": 1, "blood": 60, "power": 60,
+                        "armor": 2, "originBlood": 60}],
+        "overrides": [
+            {"path": p, "component": "MeshRenderer", "fields": {"materials": [trim]}}
+            for p in ("Model/Body", "Model/ArmL/ArmLMesh", "Model/ArmR/ArmRMesh",
+                      "Model/LegL/LegLMesh", "Model/LegR/LegRMesh")
+        ] + [{"path": "Model/Body", "children": [
+            mesh("Belt", "Cube", "Gold", pos=(0, -0.38, 0), scale=(1.06, 0.14, 1.08)),
+            mesh("Collar", "Cube", "Gold", pos=(0, 0.47, 0), scale=(1.04, 0.1, 1.06)),
+        ]}, {"path": "Model/ArmL", "children": [
+            mesh("Pad", "Sphere", "Gold", pos=(0, 0.02, 0), scale=(0.3, 0.2, 0.3))]},
+            {"path": "Model/ArmR", "children": [
+                mesh("Pad", "Sphere", "Gold", pos=(0, 0.02, 0), scale=(0.3, 0.2, 0.3))]},
+            {"path": "Model/Head", "children": [
+                mesh("Helmet", "Sphere", trim, pos=(0, 0.08, 0), scale=(0.38, 0.24, 0.38)),
+                mesh("Spike", "Cone", "Gold", pos=(0, 0.27, 0), scale=(0.1, 0.22, 0.1))]}],
+    })
+
+
+def particle(**fields):
+    p = {"type": "ParticleSystem"}
+    p.update(fields)
+    return p
+
+
+def gate_explosion(pos):
+    """Splinters, dust and a flash where the gate bursts; hidden until the finale shows it."""
+    return node("GateExplosion", pos=pos, rot=(0, 180, 0), active=False, children=[
+        node("Splinters", components=[particle(
+            looping=False, duration=0.2, rateOverTime=0, bursts=[{"time": 0, "count": 45}],
+            startLifetime=[0.8, 1.4], startSpeed=[7, 15], startSize=[0.45, 0.9],
+            startColor={"min": "#a86a32", "max": "#e0a060"}, gravityModifier=1.6,
+            shape={"type": "Cone", "angle": 55, "radius": 2}, simulationSpace="World",
+            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.4})]),
+        node("Dust", components=[particle(
+            looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 24}],
+            startLifetime=[1.0, 1.5], startSpeed=[1.5, 4], startSize=[2.0, 4.0],
+            startColor={"min": "#c9b89aff", "max": "#a8977ae0"}, gravityModifier=-0.05,
+            shape={"type": "Sphere", "radius": 2.2}, simulationSpace="World",
+            sizeOverLifetime={"enabled": True, "from": 0.6, "to": 1.4},
+            colorOverLifetime={"enabled": True, "from": "#ffffffff", "to": "#ffffff00"})]),
+        node("Flash", components=[particle(
+            looping=False, duration=0.1, rateOverTime=0, bursts=[{"time": 0, "count": 20}],
+            startLifetime=[0.2, 0.45], startSpeed=[3, 8], startSize=[2.0, 4.0],
+            startColor={"min": "#ffe680", "max": "#ff8a2e"}, shape={"type": "Sphere", "radius": 1},
+            additive=True, sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]),
+    ])
+
+
+def winning_effect(pos):
+    """Confetti and fireworks over the castle; hidden until the king is thrown."""
+    confetti = []
+    for name, colours in (("ConfettiRed", ("#ff4d4d", "#ff9a3c")),
+                          ("ConfettiGold", ("#ffd93b", "#fff27a")),
+                          ("ConfettiBlue", ("#3d8bff", "#62e0ff")),
+                          ("ConfettiGreen", ("#48d65e", "#b0f05a"))):
+        confetti.append(node(name, components=[particle(
+            looping=True, duration=1.2, rateOverTime=40, startLifetime=[2.0, 3.0],
+            startSpeed=[7, 13], startSize=[0.5, 0.85], startRotation=[0, 360],
+            startColor={"min": colours[0], "max": colours[1]}, gravityModifier=0.35,
+            shape={"type": "Cone", "angle": 40, "radius": 3}, simulationSpace="World")],
+            rot=(-90, 0, 0)))
+    fireworks = []
+    for i, (x, y, colour, edge) in enumerate(((-9, 14, "#ffc21a", "#ff7a1a"), (9, 16, "#ff3d5a", "#ff8ac0"),
+                                              (0, 19, "#2f8bff", "#62e0ff"))):
+        fireworks.append(node(f"Firework{i + 1}", pos=(x, y, 0), components=[particle(
+            looping=True, duration=1.6 + i * 0.3, rateOverTime=0,
+            bursts=[{"time": 0.2 * i, "count": 40}], startLifetime=[0.8, 1.2],
+            startSpeed=[6, 9], startSize=[0.6, 0.9], startColor={"min": colour, "max": edge},
+            gravityModifier=0.25, shape={"type": "Sphere", "radius": 0.3}, simulationSpace="World",
+            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.3})]))
+    return node("WinningEffect", pos=pos, active=False, children=confetti + fireworks)
+
+
+# ---------------------------------------------------------------------------
+# Castles. A castle's root stands at the end of the track (z = 0 local); the
+# crowd runs in along +z. Layout shared by every castle, chosen for the battle
+# camera (it frames from about 15 units ahead of the crowd's centre when the
+# battle trigger fires, with the gate near the middle of the view):
+#   z  1.5  pre-battle trigger          z  8  battle trigger
+#   z 26    the crowd deploys here (rows grow toward -z)
+#   z 38    the defenders' rows (growing toward +z); the boss 10 further on
+#   z 50    the defenders come out of the castle between the two spawners
+#   z 58    the front wall and the gate; the keep behind it
+
+
+class Castle:
+    def __init__(self, name, half_width, wall_scale, tower_scale, keep_scale, gate_towers,
+                 back_towers, keep_turrets, flags, note):
+        self.name = name
+        self.half = half_width  # half width of the front wall (x)
+        self.wall_scale = wall_scale
+        self.tower_scale = tower_scale
+        self.keep_scale = keep_scale
+        self.gate_towers = gate_towers
+        self.back_towers = back_towers
+        self.keep_turrets = keep_turrets
+        self.flags = flags
+        self.note = note
+
+
+CASTLES = [
+    Castle("Castle1", 14, 1.0, 1.7, 1.0, False, False, False, 1,
+           "Small: a front wall with two round towers, the gatehouse and a keep."),
+    Castle("Castle2", 16, 1.1, 1.9, 1.15, True, True, False, 3,
+           "Medium: towers at all four corners and beside the gate, a bigger keep."),
+    Castle("Castle3", 18, 1.25, 2.2, 1.3, True, True, True, 5,
+           "Large: taller walls, corner and gate towers, a keep with four turrets."),
+]
+
+FRONT_Z = 58.0
+BATTLE_TRIGGER_Z = 8.0
+ALLY_ANCHOR_Z = 26.0
+ENEMY_ANCHOR_Z = 38.0
+SPAWN_Z = 50.0
+PLAZA_START = 2 * BOX
+
+
+def castle_doc(c):
+    plaza_half = c.half + 5.0
+    plaza_len = FRONT_Z - PLAZA_START
+    wall_h = 6 * c.wall_scale
+    ground_nodes = [
+        # The track runs on into the plaza in front of the castle.
+        ground(2, BOX, "Approach"),
+        node("Plaza", pos=(0, -0.1, PLAZA_START + plaza_len / 2), tag="Terrain", components=[
+            {"type": "MeshFilter", "mesh": "Cube"},
+            {"type": "MeshRenderer", "materials": ["CastleGround"]},
+            box_collider((1, 1, 1)),
+        ], scale=(plaza_half * 2, 0.2, plaza_len)),
+        mesh("Grass", "Cube", "Grass", pos=(0, -0.14, 60), scale=(140, 0.2, 120)),
+    ]
+    # Fences: along the plaza's sides up to the wall and across from the track's fence.
+    for side, tag in ((-1, "L"), (1, "R")):
+        side_len = FRONT_Z - PLAZA_START
+        ground_nodes.append(nest("prefabs/track/Fence", f"PlazaFence{tag}",
+                                 pos=(side * (plaza_half + 0.5), 0, PLAZA_START + side_len / 2),
+                                 scale=(1, 1, side_len / BOX)))
+        cross = plaza_half + 1.0 - TRACK_HALF
+        ground_nodes.append(nest("prefabs/track/Fence", f"CrossFence{tag}",
+                                 pos=(side * (TRACK_HALF + cross / 2), 0, PLAZA_START),
+                                 rot=(0, 90, 0), scale=(1, 1, cross / BOX)))
+    ground_nodes.append(decor(c.name, 18, density=0.9, min_x=plaza_half + 3.0))
+    # Banners and supplies along the plaza's sides, outside the battle rows (|x| <= 12.5).
+    props = []
+    for side, tag in ((-1, "L"), (1, "R")):
+        for k, z in enumerate((24.0, 36.0, 48.0)):
+            props.append(node(f"Banner{tag}{k + 1}", pos=(side * (plaza_half - 1.2), 0, z), children=[
+                mesh("Pole", "Cylinder", "FlagPole", pos=(0, 2.2, 0), scale=(0.18, 2.2, 0.18)),
+                mesh("Bar", "Cube", "FlagPole", pos=(0, 4.1, 0), scale=(0.12, 0.12, 1.6)),
+                mesh("Cloth", "Cube", "Flag", pos=(0, 3.0, 0), scale=(0.06, 2.0, 1.4)),
+                mesh("Tip", "Sphere", "Gold", pos=(0, 4.5, 0), scale=0.3)]))
+        props.append(node(f"Supplies{tag}", pos=(side * (plaza_half - 2.6), 0, 30.0), children=[
+            mesh("Crate1", "Cube", "ChestWood", pos=(0, 0.6, 0), rot=(0, 15, 0), scale=1.2),
+            mesh("Crate2", "Cube", "ChestWood", pos=(-side * 0.2, 1.7, 0.1), rot=(0, -10, 0), scale=0.9),
+            mesh("Barrel1", "Cylinder", "GateWood", pos=(side * 0.3, 0.6, 1.8), scale=(0.9, 0.6, 0.9)),
+            mesh("Barrel2", "Cylinder", "GateWood", pos=(-side * 0.9, 0.6, 2.4), scale=(0.9, 0.6, 0.9))]))
+    ground_nodes.append(node("Props", children=props))
+
+    ground_nodes[-1]["position"] = [0, 0, 50]
+
+    walls = []
+    # Front wall on both sides of the gatehouse, towers at its ends.
+    seg = 4 * c.wall_scale
+    x = 5.0 + seg / 2 - 0.4
+    i = 0
+    while x - seg / 2 < c.half - 0.5:
+        for side in (-1, 1):
+            i += 1
+            walls.append(nest("prefabs/castles/WallSegment", f"Wall{i}", pos=(side * x, 0, FRONT_Z),
+                              scale=c.wall_scale))
+        x += seg
+    depth = 16.0 * c.keep_scale
+    back_z = FRONT_Z + depth
+    # The courtyard floor inside the walls; the king may land there too.
+    ground_nodes.append(node("Courtyard", pos=(0, -0.1, (FRONT_Z + back_z) / 2), tag="Terrain", components=[
+        {"type": "MeshFilter", "mesh": "Cube"},
+        {"type": "MeshRenderer", "materials": ["CastleStoneDark"]},
+        box_collider((1, 1, 1)),
+    ], scale=(c.half * 2, 0.2, back_z - FRONT_Z)))
+    # Side walls back to the rear corners.
+    z = FRONT_Z + seg / 2 + 0.8
+    while z - seg / 2 < back_z - 0.5:
+        for side in (-1, 1):
+            i += 1
+            walls.append(nest("prefabs/castles/WallSegment", f"Wall{i}", pos=(side * c.half, 0, z),
+                              rot=(0, -90 * side, 0), scale=c.wall_scale))
+        z += seg
+    x = -c.half + seg / 2 + 0.5
+    while x + seg / 2 <= c.half + 0.6:
+        i += 1
+        walls.append(nest("prefabs/castles/WallSegment", f"Wall{i}", pos=(x, 0, back_z),
+                          rot=(0, 180, 0), scale=c.wall_scale))
+        x += seg
+    towers = []
+    ts = c.tower_scale
+    tower_y = 1.15 * c.wall_scale
+    for side, tag in ((-1, "L"), (1, "R")):
+        towers.append(nest("prefabs/castles/Tower", f"Tower{tag}", pos=(side * c.half, 0, FRONT_Z),
+                           scale=(ts, tower_y * 1.05, ts)))
+        if c.back_towers:
+            towers.append(nest("prefabs/castles/Tower", f"TowerBack{tag}",
+                               pos=(side * c.half, 0, back_z), scale=(ts, tower_y * 1.2, ts)))
+        if c.gate_towers:
+            towers.append(nest("prefabs/castles/TowerCrenellated", f"GateTower{tag}",
+                               pos=(side * 5.4, 0, FRONT_Z - 0.6),
+                               scale=(1.25, 1.05 * c.wall_scale, 1.25)))
+    keep_z = FRONT_Z + 4 + 5 * c.keep_scale
+    keep_h = 9 * c.keep_scale
+    keep = [nest("prefabs/castles/Keep", pos=(0, 0, keep_z), scale=c.keep_scale)]
+    if c.keep_turrets:
+        for xi, zi in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
+            keep.append(nest("prefabs/castles/TowerCrenellated", f"Turret{xi}{zi}",
+                             pos=(xi * 5 * c.keep_scale, 0, keep_z + zi * 5 * c.keep_scale),
+                             scale=(1.0, keep_h / 8.0 + 0.2, 1.0)))
+    flags = [nest("prefabs/castles/Flag", "KeepFlag",
+                  pos=(0, keep_h + 5.0 * c.keep_scale - 0.3, keep_z), scale=1.2 * c.keep_scale)]
+    tower_top = 8 * tower_y * 1.05 + 2.8 * tower_y * 1.05 + 0.4
+    spots = [(-c.half, FRONT_Z), (c.half, FRONT_Z), (-c.half, back_z), (c.half, back_z)]
+    for j in range(c.flags - 1):
+        fx, fz = spots[j]
+        top = tower_top if fz == FRONT_Z else 8 * tower_y * 1.2 + 2.8 * tower_y * 1.2 + 0.4
+        flags.append(nest("prefabs/castles/Flag", f"TowerFlag{j + 1}", pos=(fx, top - 0.8, fz)))
+    gate_house = [nest("prefabs/castles/Gatehouse", pos=(0, 0, FRONT_Z), scale=(1, c.wall_scale, 1)),
+                  nest("prefabs/castles/Gate", "Gate", pos=(0, 0, FRONT_Z - 0.6))]
+    # A king stands above the gate, facing the crowd: the castle's goal. Its
+    # body is kinematic and silent; the finale throws a fresh copy.
+    keep_king = nest("prefabs/castles/King", "KeepKing",
+                     pos=(0, 7.5 * c.wall_scale, FRONT_Z - 0.4), rot=(0, 180, 0), scale=1.2,
+                     overrides=[{"path": "Model/Body", "component": "Rigidbody",
+                                 "fields": {"isKinematic": True, "useGravity": False}},
+                                {"path": "Model/Body", "component": "BoxCollider",
+                                 "fields": {"enabled": False}},
+                                {"path": "Model/Body", "component": "SphereCollider",
+                                 "fields": {"enabled": False}}])
+    castle_parts = node("Castle", children=gate_house + walls + towers + keep + flags + [keep_king])
+
+    trig = lambda name, z, pre: node(name, pos=(0, 0, z), components=[  # noqa: E731
+        box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
+        {"type": "EndgameDetector", "prebattleTrigger": pre, "allyCrowdAnchor": "Points/AllyCrowdAnchor"},
+    ])
+    points = node("Points", children=[
+        node("AllyCrowdAnchor", pos=(0, 0, ALLY_ANCHOR_Z)),
+        node("DeployingAnchorEnemy", pos=(0, 0, ENEMY_ANCHOR_Z)),
+        node("LeftSpawner", pos=(-9, 0, SPAWN_Z)),
+        node("RightSpawner", pos=(9, 0, SPAWN_Z)),
+        node("GateAnchor", pos=(0, 2.5, FRONT_Z - 1.2)),
+        node("GatePath0", pos=(0, 0, FRONT_Z)),
+        node("GatePath1", pos=(0, 0, FRONT_Z + 3.5)),
+        node("KingSpawnAnchor", pos=(0, 0, FRONT_Z - 2.5)),
+        node("HeroDanceAnchor", pos=(0, 0, FRONT_Z - 6.5)),
+    ])
+    battle = {
+        "type": "BattleController", "syncDancing": False,
+        "leftSpawner": "Points/LeftSpawner", "rightSpawner": "Points/RightSpawner",
+        "deployingAnchorEnemy": "Points/DeployingAnchorEnemy",
+        "bossTemplate": "prefab:prefabs/castles/Boss",
+        "rowSizeAlly": 12.5, "rowSizeEnemy": 12.5,
+        "kingTemplate": "prefab:prefabs/castles/King",
+        "gatePath": ["Points/GatePath0", "Points/GatePath1"],
+        "gateAnchor": "Points/GateAnchor", "kingSpawnAnchor": "Points/KingSpawnAnchor",
+        "heroDanceAnchor": "Points/HeroDanceAnchor", "gateExplosion": "GateExplosion",
+        "winningEffect": "WinningEffect", "gate": "Castle/Gate",
+    }
+    return node(c.name, components=[battle], children=[
+        node("Ground", children=ground_nodes),
+        trig("PreBattleTrigger", 1.5, True),
+        trig("BattleTrigger", BATTLE_TRIGGER_Z, False),
+        points,
+        castle_parts,
+        gate_explosion((0, 2.5, FRONT_Z - 1.0)),
+        winning_effect((0, wall_h + 6, FRONT_Z + 4)),
+    ])
+
+
+def write_castles():
+    write_castle_parts()
+    for c in CASTLES:
+        write(f"prefabs/castles/{c.name}.json", castle_doc(c))
+
+
+# ---------------------------------------------------------------------------
+# The final bonus: the crowd lines up before a chest and shoots it open.
+
+
+def chest(name, pos, scale, rot=0):
+    return node(name, pos=pos, rot=(0, rot, 0), scale=scale, children=[
+        mesh("Box", "Cube", "ChestWood", pos=(0, 0.6, 0), scale=(2.2, 1.2, 1.4)),
+        mesh("Lid", "Cube", "ChestWood", pos=(0, 1.4, 0), scale=(2.25, 0.45, 1.45)),
+        mesh("TrimL", "Cube", "Gold", pos=(-0.9, 0.8, 0), scale=(0.18, 1.65, 1.5)),
+        mesh("TrimR", "Cube", "Gold", pos=(0.9, 0.8, 0), scale=(0.18, 1.65, 1.5)),
+        mesh("Lock", "Cube", "Gold", pos=(0, 1.1, -0.74), scale=(0.35, 0.45, 0.1)),
+    ])
+
+
+def write_final_bonus():
+    coins = []
+    rng = random.Random("coins")
+    for i in range(14):
+        a = i * 2 * math.pi / 14
+        coins.append(mesh(f"Coin{i + 1}", "Cylinder", "Coin",
+                          pos=(math.sin(a) * rng.uniform(1.5, 3.5), rng.uniform(0.3, 2.5),
+                               math.cos(a) * rng.uniform(1.5, 3.5)),
+                          rot=(90, math.degrees(a), 0), scale=(0.6, 0.05, 0.6)))
+    main = chest("Chest", (0, 0, 38), 2.0)
+    main["children"] += [
+        node("Coins", active=False, children=coins),
+        node("ChestExplosion", pos=(0, 1.5, 0), active=False, components=[particle(
+            looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 60}],
+            startLifetime=[0.8, 1.6], startSpeed=[6, 14], startSize=[0.3, 0.7],
+            startColor={"min": "#ffd93b", "max": "#fff6b0"}, gravityModifier=1.2,
+            shape={"type": "Sphere", "radius": 1}, simulationSpace="World", additive=True,
+            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.3})]),
+    ]
+    pile = [chest(f"SmallChest{i + 1}", (x, 0, z), 1.0, rot) for i, (x, z, rot) in enumerate(
+        ((-7, 39, 20), (7, 39, -25), (-4.5, 44, 10), (4.5, 44, -15), (0, 46, 5)))]
+    gold = [mesh(f"Gold{i + 1}", "Pyramid", "Coin", pos=(x, 0.4, z), rot=(0, 30 * i, 0),
+                 scale=(1.6, 0.8, 1.6))
+            for i, (x, z) in enumerate(((-3.5, 36), (3.5, 36), (-5.5, 48), (5.5, 48)))]
+    write("prefabs/FinalBonus.json", node(
+        "FinalBonus",
+        components=[{"type": "FinalBonusCtr", "chest": "Chest",
+                     "deployingAnchorAlly": "Points/DeployAnchor", "rowSizeAlly": 8}],
+        children=[
+            node("Ground", children=[
+                ground(10, 31.25, "Track"),
+                node("Decor", pos=(0, 0, 31.25), children=decor("FinalBonus", 10)["children"])]),
+            node("FinalTrigger", pos=(0, 0, 1.5), components=[
+                box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
+                {"type": "EndgameDetector", "prebattleTrigger": True,
+                 "allyCrowdAnchor": "Points/DeployAnchor"}]),
+            node("Points", children=[node("DeployAnchor", pos=(0, 0, 26))]),
+            main,
+            node("Treasure", children=pile + gold),
+            node("Vault", pos=(0, 0, 62), children=[
+                nest("prefabs/castles/WallSegment", f"Wall{i + 1}", pos=(x, 0, 0))
+                for i, x in enumerate((-10, -6, -2, 2, 6, 10))] + [
+                nest("prefabs/castles/TowerCrenellated", "TowerL", pos=(-12.5, 0, 0), scale=(1.4, 1.0, 1.4)),
+                nest("prefabs/castles/TowerCrenellated", "TowerR", pos=(12.5, 0, 0), scale=(1.4, 1.0, 1.4)),
+                nest("prefabs/castles/Flag", "Flag", pos=(-12.5, 9.0, 0)),
+                nest("prefabs/castles/Flag", "Flag2", pos=(12.5, 9.0, 0))]),
+            node("Explosion", pos=(0, 2, 38), active=False, components=[particle(
+                looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 30}],
+                startLifetime=[0.4, 0.9], startSpeed=[3, 8], startSize=[1.5, 3.5],
+                startColor={"min": "#ffe680", "max": "#ff7a2e"}, additive=True,
+                shape={"type": "Sphere", "radius": 1.5},
+                sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]),
+        ]))
+
+
+# ---------------------------------------------------------------------------
+# The bonus map: a defence arena in place of the track (the bonus issue
+# completes it). Built at its own position, so its root stays at the origin.
+
+
+def write_bonus_module():
+    arena_half = 16.0
+    ground_nodes = [
+        mesh("Field", "Cube", "TrackSand", pos=(0, -0.1, 32), scale=(arena_half * 2, 0.2, 104)),
+        mesh("Grass", "Cube", "Grass", pos=(0, -0.14, 40), scale=(140, 0.2, 160)),
+    ]
+    for side, tag in ((-1, "L"), (1, "R")):
+        ground_nodes.append(nest("prefabs/track/Fence", f"Fence{tag}",
+                                 pos=(side * (arena_half + 0.5), 0, 32), scale=(1, 1, 104 / BOX)))
+    ground_nodes.append(decor("BonusDefence", 16, density=0.8))
+    ground_nodes[-1]["position"] = [0, 0, 32]
+    barrier = node("Barrier", pos=(0, 0, 9), children=[
+        mesh(f"Sandbag{i + 1}", "Capsule", "Sandbag", pos=(x * 1.5, 0.35 + 0.55 * (i % 2), 0),
+             rot=(0, 0, 90), scale=(0.7, 0.8, 0.7)) for i, x in enumerate(range(-10, 11))])
+    markers = node("AllyPositions", pos=(0, 0, 5), rot=(0, 180, 0), children=[
+        node("AllyPosition0", pos=(6, 0, 0)), node("AllyPosition1", pos=(-6, 0, 0))])
+    castle = node("Castle", pos=(0, 0, 82), rot=(0, 180, 0), children=[
+        nest("prefabs/castles/Gatehouse"),
+        nest("prefabs/castles/Gate", pos=(0, 0, -0.6)),
+        nest("prefabs/castles/WallSegment", pos=(-7, 0, 0)),
+        nest("prefabs/castles/WallSegment", pos=(7, 0, 0)),
+        nest("prefabs/castles/Tower", pos=(-10.5, 0, 0), scale=(1.7, 1.15, 1.7)),
+        nest("prefabs/castles/Tower", pos=(10.5, 0, 0), scale=(1.7, 1.15, 1.7)),
+        nest("prefabs/castles/Flag", pos=(0, 9, 0.5), scale=1.2),
+    ])
+    pits = node("DeadZones", children=[
+        mesh(f"Pit{i + 1}", "Cube", "CastleWindow", pos=(x, -0.08, 40), scale=(6, 0.2, 4))
+        for i, x in enumerate((-8, 8))])
+    return_gate = node("Gate", pos=(0, 0, -12), children=[nest("prefabs/castles/Gate")])
+    doc = node(
+        "BonusDefence",
+        components=[{"component": "ItemMapModel", "type": 2, "lenght": 8, "isOverBegin": False,
+                     "isEmptyEnd": True, "hardlevel": 1, "posStart": 0},
+                    {"type": "BonusLevelController", "enemyCount": 50, "allyCount": 0}],
+        children=[
+            node("Ground", children=ground_nodes),
+            node("AllySpawner", pos=(0, 0, -6)),
+            node("EnemySpawner", pos=(0, 0, 72)),
+            node("AttackZone", pos=(0, 0, 16), components=[
+                box_collider((arena_half * 2, 4, 2), (0, 2, 0), trigger=True)]),
+            markers, barrier, return_gate, castle, pits,
+        ])
+    write("modules/bonus/BonusDefence.json", doc)
+
+
+# ---------------------------------------------------------------------------
+# Modules, levels, the level root.
+
+
+def write_modules():
+    for m in MODULES + BONUS_RUNS:
+        write(f"modules/{m.kind}/{m.name}.json", m.doc())
+
+
+def write_levels():
+    for i, m in enumerate(LEVELS):
+        write(f"prefabs/levels/{m.name}.json", m.doc(pos_start=2))
+        write(f"LevelConfig/Level{i + 1}.json", LEVEL_CONFIGS[i + 1])
+
+
+def module_refs(kind):
+    # The order is the saved format: a saved track names modules by their index
+    # in these lists, so new modules go at the end and none is ever removed.
+    return [f"prefab:modules/{m.kind}/{m.name}" for m in MODULES if m.kind == kind]
+
+
+def write_level_root():
+    write("prefabs/LevelRoot.json", node(
+        "LevelRoot",
+        components=[
+            {"type": "LevelController",
+             "startPiece": "prefab:prefabs/track/StartPiece",
+             "listCastle": [f"prefab:prefabs/castles/{c.name}" for c in CASTLES],
+             "mapStart": [f"prefab:prefabs/levels/{m.name}" for m in LEVELS],
+             "mapItemJump": module_refs("jump"),
+             "mapItemModule": module_refs("ordinary"),
+             "mapItemSpeed": module_refs("speed"),
+             "mapItemBonus": ["prefab:modules/bonus/BonusDefence"]
+                             + [f"prefab:modules/bonus/{m.name}" for m in BONUS_RUNS],
+             "mapItemFinalBonus": "prefab:prefabs/FinalBonus",
+             "keyPickup": "prefab:prefabs/pickups/Key",
+             "giftPickup": "prefab:prefabs/pickups/Gift",
+             "alliesInfo": ""},
+            {"type": "BaseEnemyObj", "blood": 10, "power": 10, "armor": 1},
+        ],
+        children=[nest("prefabs/track/StartGround", "StartGround")]))
+
+
+# ---------------------------------------------------------------------------
+# The viewer scene: modules end to end as the track building lays them, a
+# castle at the end, a small crowd at the start, the in-run camera.
+
+
+def viewer_doc(names, castle="Castle1", camera_z=0.0, pitch=27.0, height=14.0, back=18.0,
+               fog=(90, 220)):
+    by_name = {m.name: m for m in MODULES + LEVELS}
+    objects = [
+        node("RenderSettings", components=[{
+            "type": "RenderSettings", "clearColor": "#7fbcea", "ambient": "#76839c", "fog": True,
+            "fogColor": "#cde3ef", "fogStart": fog[0], "fogEnd": fog[1]}]),
+        node("Sun", rot=(48, -40, 0), components=[{"type": "Light", "color": "#fff2dc", "intensity": 0.95}]),
+        node("MainCamera", pos=(0, height, camera_z - back), rot=(pitch, 0, 0), components=[
+            {"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.3, "farClipPlane": 400}]),
+        nest("prefabs/track/StartGround", "StartGround"),
+        nest("prefabs/track/StartPiece", "StartPiece", pos=(0, 0, BOX)),
+    ]
+    crowd = [nest("prefabs/MainPlayer", pos=(0, 0, 0))]
+    for i, (x, z) in enumerate(group_positions(11, 0.0, -1.6)):
+        crowd.append(nest("prefabs/Soldier", pos=(x, 0, z)))
+    objects.append(node("Crowd", children=crowd))
+    z = 2 * BOX
+    prev = None
+    for name in names:
+        m = by_name[name]
+        z = z + m.length / 2 * BOX if prev is None else z + (prev.length + m.length) / 2 * BOX
+        folder = "prefabs/levels" if m in LEVELS else f"modules/{m.kind}"
+        objects.append(nest(f"{folder}/{m.name}", pos=(0, 0, z)))
+        prev = m
+    z_end = z + prev.length / 2 * BOX
+    if castle:
+        objects.append(nest(f"prefabs/castles/{castle}", pos=(0, 0, z_end)))
+    return {"objects": objects}
+
+
+# ---------------------------------------------------------------------------
+# Design notes.
+
+
+def readme():
+    kinds = ["jump", "ordinary", "speed"]
+    out = ["# Track modules", "",
+           "Written by `tools/make_modules.py`; the JSON files are what the game loads.", "",
+           "A module's root is its centre and carries its `ItemMapModel`; its content spans",
+           "`lenght` boxes of 6.25 units along +z. Every module has `Ground` (the track 16 wide,",
+           "white fences at x = ±8, grass), `Decor`, `Neutrals` (groups of `prefabs/NeutralSoldier`),",
+           "usually an `ItemAnchor` (where a key or gift may appear) and `HazardSlots`: empty",
+           "markers named `<n>_<Obstacle>` where the obstacle pass places each hazard (nest the",
+           "obstacle prefab at the marker's position and delete the marker).", "",
+           "**The order of each list in `prefabs/LevelRoot.json` is a saved format**: a saved track",
+           "names modules by kind and index, so add new modules at the end of their list and never",
+           "remove or reorder one.", "",
+           "Difficulty guide: 1 one slow obstacle or none, 2 two obstacles or one fast one, 3 a",
+           "combination that needs steering with the groups behind danger, 4 end modules that test",
+           "everything with big groups as the prize.", ""]
+    for kind in kinds:
+        out += [f"## {kind}", ""]
+        for i, m in enumerate([m for m in MODULES if m.kind == kind]):
+            flags = []
+            if m.over_begin:
+                flags.append("isOverBegin")
+            if not m.empty_end:
+                flags.append("not isEmptyEnd")
+            out.append(f"### {i}. {m.name} — {m.length} boxes, difficulty {m.hard}"
+                       + (f" ({', '.join(flags)})" if flags else ""))
+            out.append("")
+            out.append(m.note)
+            out.append("")
+            out.append(f"- Neutrals: {', '.join(str(g[0]) for g in m.groups)} "
+                       f"({m.neutral_count()} in all)")
+            if m.anchor:
+                out.append(f"- Item anchor: x {m.anchor[0]}, box {m.anchor[1]}")
+            for j, (t, x, b, s) in enumerate(m.hazards):
+                out.append(f"- Hazard {j + 1}: `{t}` at x {x}, box {b}" + (f" — {s}" if s else ""))
+            out.append("")
+    out += ["## Handmade levels (`prefabs/levels/`)", ""]
+    for i, m in enumerate(LEVELS):
+        out.append(f"### Level {i + 1} — {m.length} boxes")
+        out.append("")
+        out.append(m.note)
+        out.append("")
+        out.append(f"- Neutrals: {', '.join(str(g[0]) for g in m.groups)} ({m.neutral_count()} in all)")
+        for j, (t, x, b, s) in enumerate(m.hazards):
+            out.append(f"- Hazard {j + 1}: `{t}` at x {x}, box {b}" + (f" — {s}" if s else ""))
+        cfg = LEVEL_CONFIGS[i + 1]
+        out.append(f"- Enemies (`LevelConfig/Level{i + 1}`): " + json.dumps(cfg, separators=(",", ":")))
+        out.append("")
+    out += ["## Castles (`prefabs/castles/`)", "",
+            "Shared layout, in the castle's own z (0 = end of the track): pre-battle trigger 1.5,",
+            "battle trigger 8, crowd anchor 26, defenders' anchor 38 (boss at 48), spawners at",
+            "z 50 (x ±9), front wall and gate 58, gate path 58 → 61.5, king spawn 55.5, hero dance",
+            "51.5. The distances suit the battle camera, which frames from about 15 units ahead of",
+            "the crowd's centre. The plaza and the courtyard carry solid colliders tagged",
+            "\"Terrain\" for the thrown king.", ""]
+    for c in CASTLES:
+        out.append(f"- {c.name}: {c.note}")
+    out += ["", "## Bonus map and final bonus", "",
+            "- `modules/bonus/BonusDefence`: the defence arena (`BonusLevelController`). Named",
+            "  objects for the bonus pass: `AllySpawner`, `EnemySpawner`, `AttackZone` (trigger),",
+            "  `AllyPositions/AllyPosition0` and `AllyPosition1` (the markers' parent is turned",
+            "  180° so marker 0's local x 6 is world x −6), `Barrier`, `Gate` (behind the",
+            "  defenders), `Castle` (the enemies' castle, turned 180°), `DeadZones`.",
+            "- `modules/bonus/BonusRun_CoinRoad`: a bonus map that is a track; the final bonus",
+            "  is built at its end. " + BONUS_RUNS[0].note,
+            f"  Neutrals: {', '.join(str(g[0]) for g in BONUS_RUNS[0].groups)}; hazards: "
+            + ", ".join(f"`{t}` at x {x}, box {b}" for t, x, b, _ in BONUS_RUNS[0].hazards) + ".",
+            "- The order of `mapItemBonus` is saved (the chosen bonus map's index): append only.",
+            "- `prefabs/FinalBonus`: `FinalBonusCtr` with `Chest` (children `Coins`,",
+            "  `ChestExplosion`, hidden), `Explosion` (hidden), `Points/DeployAnchor`, and the",
+            "  `FinalTrigger` (an `EndgameDetector` pre-battle trigger).", ""]
+    return "\n".join(out)
+
+
+def main():
+    global ASSETS
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--assets", default=os.path.join(os.path.dirname(__file__), "..", "assets"))
+    ap.add_argument("--viewer", help="only write a viewer scene of these modules (comma list)")
+    ap.add_argument("--castle", default="Castle1")
+    ap.add_argument("--camera-z", type=float, default=0.0)
+    ap.add_argument("--pitch", type=float, default=27.0)
+    ap.add_argument("--height", type=float, default=14.0)
+    ap.add_argument("--back", type=float, default=18.0)
+    ap.add_argument("--out", help="where --viewer writes its scene")
+    args = ap.parse_args()
+    ASSETS = os.path.normpath(args.assets)
+    if args.viewer:
+        doc = viewer_doc(args.viewer.split(","), None if args.castle == "none" else args.castle,
+                         args.camera_z, args.pitch, args.height, args.back)
+        with open(args.out, "w") as f:
+            f.write(dumps(doc) + "\n")
+        return
+    write_materials()
+    write_track_bases()
+    write_start()
+    write_castles()
+    write_final_bonus()
+    write_bonus_module()
+    write_modules()
+    write_levels()
+    write_level_root()
+    write("scenes/modules.json",
+          viewer_doc(["Ordinary1_OpenField", "Jump2_SpikeGap"], "Castle1"))
+    with open(os.path.join(ASSETS, "modules", "README.md"), "w") as f:
+        f.write(readme() + "\n")
+    print(f"wrote {len(WRITTEN) + 1} files under {ASSETS}")
+
+
+if __name__ == "__main__":
+    main()
