@@ -16,9 +16,11 @@ struct SlotTable {
     size_t live = 0;
 };
 
+// Never destroyed: objects held by other statics (shared meshes, materials) may
+// outlive any destruction order the table could have at exit.
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 }  // namespace
