@@ -33,6 +33,13 @@ int main(int argc, char** argv) {
                    "Pixels of the screen's top to keep clear (a phone notch)")
         ->check(CLI::NonNegativeNumber);
     app.add_option("--set", o.settings, "Override a setting, key=value (repeatable)");
+    int levelTest = 0;
+    std::string moduleTest;
+    app.add_option("--level", levelTest,
+                   "Open this level at start (level test mode: the saved level becomes N)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--module", moduleTest,
+                   "Open one track module by template name or asset path (module test mode)");
 
     try {
         app.parse(argc, argv);
@@ -62,6 +69,13 @@ int main(int argc, char** argv) {
     }
     if (*seedOpt) {
         o.seed = seed;
+    }
+    // The level controller reads both test modes from the settings at creation.
+    if (levelTest > 0) {
+        o.settings.push_back("level_test=" + std::to_string(levelTest));
+    }
+    if (!moduleTest.empty()) {
+        o.settings.push_back("module_test=" + moduleTest);
     }
     tolvo::sdk::WireServiceLayer();
     return eng::RunGame(o);
