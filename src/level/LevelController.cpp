@@ -162,10 +162,11 @@ void LevelController::SortModuleTemplates() {
     struct Kind {
         const char* name;
         ModuleList* list;
+        Map_item_type type;
     };
-    for (const Kind& kind :
-         {Kind{"mapItemJump", &mapItemJump}, Kind{"mapItemModule", &mapItemModule},
-          Kind{"mapItemSpeed", &mapItemSpeed}}) {
+    for (const Kind& kind : {Kind{"mapItemJump", &mapItemJump, Map_item_type::Jumping},
+                             Kind{"mapItemModule", &mapItemModule, Map_item_type::Module},
+                             Kind{"mapItemSpeed", &mapItemSpeed, Map_item_type::Speed}}) {
         for (size_t i = 0; i < kind.list->size(); ++i) {
             ItemMapModel* m = (*kind.list)[i].get();
             if (!m) {
@@ -174,6 +175,15 @@ void LevelController::SortModuleTemplates() {
                     "the generator goes without it",
                     kind.name, i);
                 continue;
+            }
+            // The saved code names the list by the type: they must agree for a save to read back.
+            if (m->type != kind.type) {
+                eng::Log::Warn(
+                    "LevelController: {}[{}] '{}' has type {} but sits in {}; taken as "
+                    "type {}",
+                    kind.name, i, m->gameObject().name, static_cast<int>(m->type), kind.name,
+                    static_cast<int>(kind.type));
+                m->type = kind.type;
             }
             m->idxinList = static_cast<int>(i);
             switch (m->hardlevel) {

@@ -9,6 +9,7 @@
 
 #include "LevelFixture.h"
 #include "level/LevelFormats.h"
+#include "platform/prefab/PrefabLoader.h"
 
 namespace {
 
@@ -266,6 +267,37 @@ TEST(LevelFormats, ModulePiecesThatAreNotIntegersAreSkipped) {
         std::vector<std::string> skipped;
         EXPECT_EQ(F::ParseModuleCodes(c.text, &skipped), c.codes) << c.text;
         EXPECT_EQ(skipped, c.skipped) << c.text;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModulePrefabs, TheKindIsSetByNameOrNumberInAFieldsObject) {
+    eng::Engine engine;
+    struct Case {
+        const char* fields;
+        std::optional<Map_item_type> kind;  // nullopt: the load fails
+    };
+    const Case cases[] = {
+        {R"({"type": "Jumping"})", Map_item_type::Jumping},
+        {R"({"type": 3})", Map_item_type::Speed},
+        {R"({"type": "Module_empty2", "lenght": 2})", Map_item_type::Module_empty2},
+        {R"({"type": "Jump"})", std::nullopt},
+        {R"({"type": 7})", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::string text =
+            std::string(R"({"name": "M", "components": [{"type": "ItemMapModel", )") +
+            R"("lenght": 4, "fields": )" + c.fields + "}]}";
+        eng::Log::BeginCapture();
+        eng::PrefabResult r = eng::PrefabLoader::LoadText(text, "m.json", engine.templates());
+        eng::Log::EndCapture();
+        ASSERT_EQ(static_cast<bool>(r), c.kind.has_value()) << c.fields << " " << r.error;
+        if (r) {
+            EXPECT_EQ(r.root->GetComponent<ItemMapModel>()->type, *c.kind) << c.fields;
+        }
     }
 }
 

@@ -101,6 +101,21 @@ TEST_F(LevelTest, AMissingTemplateIsSkippedAndACodeNamingItToo) {
     }
 }
 
+TEST_F(LevelTest, AModuleTakesTheTypeOfTheListItSitsIn) {
+    fx->mapItemJump[4]->type = Map_item_type::Module;  // a content slip
+    test::LogLines log;
+    fx->Spawn();
+    EXPECT_EQ(log.Count("mapItemJump[4] 'Jump4' has type 2 but sits in mapItemJump"), 1u)
+        << log.End();
+    lc().listCurr = {fx->mapItemJump[4]};
+    lc().SaveListCurr();
+    EXPECT_EQ(PrefsUtil::MemMapgen.get(), "1004") << "saved against the list it came from";
+    lc().listCurr.clear();
+    lc().LoadMapifHasGen(7);
+    ASSERT_EQ(lc().listCurr.size(), 1u);
+    EXPECT_EQ(lc().listCurr[0].get(), fx->mapItemJump[4]);
+}
+
 TEST_F(LevelTest, ABadSavedCastleIsChosenAnewAndSaved) {
     fx->Spawn();
     PrefsUtil::Level = 5;

@@ -87,22 +87,36 @@ void ReadComponent(const json& cj, GameObject& go, LoadContext& ctx) {
         ctx.Fail("unknown component type '" + TextPreview(typeName, 40) + "'");
     }
     std::unique_ptr<Component> c = type->create();
-    for (auto& [key, value] : cj.items()) {
-        if (key == "type") {
-            continue;
-        }
+    auto readField = [&](const std::string& key, const json& value) {
         Scope s(ctx, key);
         if (key == "enabled") {
             bool enabled = true;
             FieldIO<bool>::Read(value, enabled, ctx);
             c->SetEnabled(enabled);
-            continue;
+            return;
         }
         const FieldDesc* field = type->Field(key);
         if (!field) {
             ctx.Fail("unknown field '" + TextPreview(key, 40) + "' for " + typeName);
         }
         field->read(*c, value, ctx);
+    };
+    for (auto& [key, value] : cj.items()) {
+        if (key == "type") {
+            continue;
+        }
+        // A field named "type" (or any other) can also be given here.
+        if (key == "fields" && !type->Field("fields")) {
+            Scope s(ctx, key);
+            if (!value.is_object()) {
+                ctx.Fail("\"fields\" must be an object of field names and values");
+            }
+            for (auto& [fieldKey, fieldValue] : value.items()) {
+                readField(fieldKey, fieldValue);
+            }
+            continue;
+        }
+        readField(key, value);
     }
     go.AddComponentInstance(std::move(c));
 }

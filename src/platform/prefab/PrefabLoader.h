@@ -5,6 +5,8 @@
 //   { "name": "Soldier", "tag": "Untagged", "layer": 0 | "AllyBullet", "active": true,
 //     "position": [x,y,z], "rotation": [ex,ey,ez] (Euler degrees), "scale": [x,y,z] | s,
 //     "components": [ { "type": "AllyStatus", "enabled": true, "<field>": value, ... } ],
+//       (fields may also sit in a "fields" object, the way to set a field that is
+//        itself named "type": { "type": "ItemMapModel", "fields": { "type": "Jumping" } })
 //     "children": [ node, ... ] }
 // or a copy of another prefab (a variant), with the same keys applied to the
 // copy's root (name, tag, layer, active, transform; "components" and

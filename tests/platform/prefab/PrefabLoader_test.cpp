@@ -30,10 +30,19 @@ class Gunner : public eng::Component {
     eng::Ref<Gunner> leader;
 };
 
+// A component with a field named like the node key that names the component.
+class Kinded : public eng::Component {
+    ENG_COMPONENT(Kinded)
+  public:
+    int type = 0;
+    std::string label;
+};
+
 }  // namespace prefabtest
 
 ENG_REGISTER_COMPONENT(prefabtest::Gunner, ammo, speed, armed, label, mode, tint, aim, muzzle,
                        buddy, squad, levels, leader)
+ENG_REGISTER_COMPONENT(prefabtest::Kinded, type, label)
 
 using namespace eng;
 using prefabtest::Gunner;
@@ -126,6 +135,34 @@ TEST_F(Prefabs, ErrorsNameTheFileAndTheJsonPath) {
         EXPECT_FALSE(r) << c.json;
         EXPECT_NE(r.error.find(c.expect), std::string::npos) << "got: " << r.error;
         EXPECT_EQ(engine.templates().objectCount(), before) << "nothing half-built is left";
+    }
+}
+
+TEST_F(Prefabs, AFieldNamedTypeIsSetThroughAFieldsObject) {
+    PrefabResult r = Load(R"({"name": "K", "components": [
+      {"type": "Kinded", "label": "a", "fields": {"type": 3, "enabled": false}}]})");
+    ASSERT_TRUE(r) << r.error;
+    auto* k = r.root->GetComponent<prefabtest::Kinded>();
+    EXPECT_EQ(k->type, 3);
+    EXPECT_EQ(k->label, "a");
+    EXPECT_FALSE(k->enabled());
+
+    struct Case {
+        const char* component;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({"type": "Kinded", "fields": {"typo": 1}})",
+         "test.json: /components/0/fields/typo: unknown field 'typo' for Kinded"},
+        {R"({"type": "Kinded", "fields": {"type": "x"}})",
+         "test.json: /components/0/fields/type: expected a number"},
+        {R"({"type": "Kinded", "fields": [1]})",
+         "test.json: /components/0/fields: \"fields\" must be an object"},
+    };
+    for (const auto& c : cases) {
+        r = Load(std::string(R"({"name": "K", "components": [)") + c.component + "]}");
+        EXPECT_FALSE(r);
+        EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
     }
 }
 
