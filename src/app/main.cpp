@@ -36,6 +36,13 @@ int main(int argc, char** argv) {
     app.add_option("--input", o.inputScript,
                    "Replay a timed input script: JSON lines such as {\"t\": 1.5, \"down\": [270, "
                    "800]} (see src/platform/input/InputScript.h)");
+    int levelTest = 0;
+    std::string moduleTest;
+    app.add_option("--level", levelTest,
+                   "Open this level at start (level test mode: the saved level becomes N)")
+        ->check(CLI::PositiveNumber);
+    app.add_option("--module", moduleTest,
+                   "Open one track module by template name or asset path (module test mode)");
 
     try {
         app.parse(argc, argv);
@@ -65,6 +72,13 @@ int main(int argc, char** argv) {
     }
     if (*seedOpt) {
         o.seed = seed;
+    }
+    // The level controller reads both test modes from the settings at creation.
+    if (levelTest > 0) {
+        o.settings.push_back("level_test=" + std::to_string(levelTest));
+    }
+    if (!moduleTest.empty()) {
+        o.settings.push_back("module_test=" + moduleTest);
     }
     tolvo::sdk::WireServiceLayer();
     return eng::RunGame(o);

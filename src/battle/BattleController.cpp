@@ -60,7 +60,18 @@ ENG_REGISTER_COMPONENT(BattleController, syncDancing, leftSpawner, rightSpawner,
                        enemyCrowd, listAllyfighted, listEnemyfighted, listIdx4fightingAlly,
                        listIdx4fightingEnemy, isPreBattle, hpBoss)
 
-void BattleController::Start() {}
+void BattleController::Start() {
+    // The finale's effects wait hidden until the battle is won.
+    if (eng::GameObject* fx = gateExplosion.get()) {
+        fx->SetActive(false);
+    }
+    if (eng::GameObject* fx = winningEffect.get()) {
+        fx->SetActive(false);
+    }
+    if (eng::GameObject* g = gate.get()) {
+        g->SetActive(true);
+    }
+}
 
 void BattleController::Update() {}
 
@@ -70,7 +81,27 @@ void BattleController::OnPreBattle() {}
 
 void BattleController::OnBattleStart(eng::Transform& /*allyCrowdanchor*/) {}
 
-void BattleController::SpawnBoss(const BaseEnemyObj& /*data*/) {}
+void BattleController::SpawnBoss(const BaseEnemyObj& data) {
+    const eng::GameObject* boss = bossTemplate.get();
+    if (!boss) {
+        eng::Log::Warn("BattleController: the castle '{}' has no boss template; no boss",
+                       gameObject().name);
+        return;
+    }
+    eng::Vec3 anchor = deployingAnchorEnemy ? deployingAnchorEnemy->transform().position()
+                                            : transform().position();
+    // Ten units behind the defenders' rows, facing the crowd; not pooled.
+    eng::GameObject* copy = eng::Instantiate(*boss, anchor + eng::Vec3(0.0f, 0.0f, 10.0f),
+                                             eng::Euler(0.0f, 180.0f, 0.0f), &transform());
+    BaseEnemyObj* record = copy->GetComponent<BaseEnemyObj>();
+    if (!record) {
+        eng::Log::Warn("BattleController: the boss template '{}' has no BaseEnemyObj; adding one",
+                       boss->name);
+        record = copy->AddComponent<BaseEnemyObj>();
+    }
+    record->copyData(data);
+    enemyCrowd.push_back(record);
+}
 
 float BattleController::GetAllyCrowdHP() const {
     return 0;

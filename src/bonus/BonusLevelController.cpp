@@ -56,6 +56,16 @@
 ENG_REGISTER_COMPONENT(BonusLevelController, enemyCount, allyCount, posX, posY, isStart, row,
                        currentEnemy, canSpawn)
 
-void BonusLevelController::Awake() {}
+// The first one stays, unless it is already on its way out: a rebuilt track
+// makes the new copy before the old one is torn down at the end of the frame.
+void BonusLevelController::Awake() {
+    if (!Instance || Instance->gameObject().pendingDestroy) {
+        Instance = this;
+    }
+}
 
-void BonusLevelController::OnDestroy() {}
+void BonusLevelController::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}

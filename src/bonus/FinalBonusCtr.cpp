@@ -55,8 +55,18 @@
 
 ENG_REGISTER_COMPONENT(FinalBonusCtr, chest, deployingAnchorAlly, rowSizeAlly, alliesCrowd)
 
-void FinalBonusCtr::Awake() {}
+// The first one stays, unless it is already on its way out: a rebuilt track
+// makes the new copy before the old one is torn down at the end of the frame.
+void FinalBonusCtr::Awake() {
+    if (!Instance || Instance->gameObject().pendingDestroy) {
+        Instance = this;
+    }
+}
 
-void FinalBonusCtr::OnDestroy() {}
+void FinalBonusCtr::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
 
 void FinalBonusCtr::DeployAlly() {}

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "level/LevelFormats.h"
 #include "platform/core/Engine.h"
 
 class BaseEnemyObj : public eng::Component {
@@ -19,5 +20,10 @@ class BaseEnemyObj : public eng::Component {
 
     // {"typeEnemy":0,"blood":12,"power":12,"armor":1,"originBlood":12}
     std::string toString() const;
+    // Copies all five fields.
     void copyData(const BaseEnemyObj& other);
+
+    // The five fields as the saved forms carry them, and back.
+    LevelFormats::Fighter data() const;
+    void SetData(const LevelFormats::Fighter& f);
 };

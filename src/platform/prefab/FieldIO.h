@@ -13,6 +13,10 @@
 //                          scene file, starting with a root's name)
 //   ""                     the root itself
 //   "prefab:prefabs/Bullet" the root of another prefab (a template)
+//   "prefab?:modules/Jump3" the same, but a prefab that does not load (or lacks
+//                          the wanted component) leaves the reference empty with
+//                          a log line instead of failing this file: for lists of
+//                          content the game can go without
 // A Ref<SomeComponent> takes the first such component on the object found.
 // Errors throw PrefabError, which the loader reports with the file name and
 // the JSON path of the field.

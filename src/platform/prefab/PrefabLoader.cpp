@@ -35,6 +35,8 @@ void LoadContext::Fail(const std::string& message) const {
 namespace {
 
 constexpr const char* kPrefabScheme = "prefab:";
+// A reference that may stay empty: a prefab that does not load is logged, not fatal.
+constexpr const char* kOptionalPrefabScheme = "prefab?:";
 
 struct Scope {
     LoadContext& ctx;
@@ -353,6 +355,18 @@ GameObject* BuildNode(const json& node, Transform* parent, LoadContext& ctx, Sce
 void ResolveRefs(LoadContext& ctx, GameObject& base, bool baseIsContainer) {
     for (auto& p : ctx.pending()) {
         GameObject* target = nullptr;
+        if (p.path.rfind(kOptionalPrefabScheme, 0) == 0) {
+            std::string name = p.path.substr(std::string(kOptionalPrefabScheme).size());
+            target = Prefabs::Get(name);
+            Object* picked = target ? p.pick(*target) : nullptr;
+            if (!picked) {
+                Log::Warn("{}: {}: prefab '{}' {}; the reference stays empty", ctx.file(),
+                          p.pointer, TextPreview(name, 60),
+                          target ? "has no " + p.wanted : std::string("could not be loaded"));
+            }
+            p.ref->Rebind(picked);
+            continue;
+        }
         if (p.path.rfind(kPrefabScheme, 0) == 0) {
             std::string name = p.path.substr(std::string(kPrefabScheme).size());
             target = Prefabs::Get(name);

@@ -445,4 +445,33 @@ TEST_F(PrefabFiles, MessagesQuoteOnlyTheStartOfLongValues) {
     EXPECT_LT(r.error.size(), 300u) << r.error.substr(0, 300);
 }
 
+TEST_F(PrefabFiles, OptionalPrefabReferencesStayEmptyWhenTheirPrefabDoesNotLoad) {
+    Write("prefabs/Good", R"({"name": "Good", "components": [{"type": "Gunner"}]})");
+    Write("prefabs/Broken", R"({"name": "Broken", "components": [{"type": "Nope"}]})");
+    Write("prefabs/Plain", R"({"name": "Plain"})");
+    PrefabResult r = Load(R"({"name": "Lists", "components": [{"type": "Gunner",
+      "squad": ["prefab?:prefabs/Good", "prefab?:prefabs/Broken", "prefab?:prefabs/Missing"],
+      "leader": "prefab?:prefabs/Plain"}]})");
+    ASSERT_TRUE(r) << r.error;
+    Gunner* g = r.root->GetComponent<Gunner>();
+    ASSERT_EQ(g->squad.size(), 3u);
+    EXPECT_EQ(g->squad[0].get(), eng::Prefabs::Get("prefabs/Good"));
+    EXPECT_EQ(g->squad[1], nullptr);
+    EXPECT_EQ(g->squad[2], nullptr);
+    EXPECT_EQ(g->leader, nullptr);
+    for (const char* line : {
+             "v.json: /components/0/squad/1: prefab 'prefabs/Broken' could not be loaded",
+             "v.json: /components/0/squad/2: prefab 'prefabs/Missing' could not be loaded",
+             "v.json: /components/0/leader: prefab 'prefabs/Plain' has no Gunner",
+         }) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(log.find("prefabs/Broken.json: /components/0/type"), std::string::npos)
+        << "the broken file says what is wrong with it";
+
+    r = Load(
+        R"({"name": "Strict", "components": [{"type": "Gunner", "buddy": "prefab:prefabs/Broken"}]})");
+    EXPECT_FALSE(r) << "a plain prefab reference still fails the load";
+}
+
 }  // namespace
