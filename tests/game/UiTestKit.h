@@ -94,6 +94,14 @@ class UiWorld : public ::testing::Test {
     }
     // Frames covering `seconds` of game time.
     void Wait(float seconds) { Frames(static_cast<int>(seconds / kDt + 0.5f)); }
+    // Marks now as 0 for Until.
+    void StartClock() { clockStart_ = eng::Time::time(); }
+    // Runs frames until `seconds` of game time have passed since StartClock.
+    void Until(float seconds) {
+        while (eng::Time::time() - clockStart_ < seconds - 0.5f * kDt) {
+            Frames();
+        }
+    }
 
     // The centre of `go` in top-left screen pixels, from the last layout.
     eng::Vec2 CentreOf(const eng::GameObject& go) {
@@ -110,6 +118,8 @@ class UiWorld : public ::testing::Test {
         input->PointerUp(at);
         Frames();
     }
+    float clockStart_ = 0.0f;
+
     void PressKey(eng::Key key) {
         input->KeyDown(key);
         Frames();
