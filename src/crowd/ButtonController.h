@@ -15,6 +15,8 @@
 // `CallFunc` is set by whoever owns the button; it may hide or destroy the
 // button (the callback runs from a copy).
 
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <functional>
 
@@ -23,6 +25,7 @@
 #include "platform/ui/UiImage.h"
 
 enum class ButtonType : int32_t { Normal = 0, ADs = 1 };
+NLOHMANN_JSON_SERIALIZE_ENUM(ButtonType, {{ButtonType::Normal, "Normal"}, {ButtonType::ADs, "ADs"}})
 
 class ButtonController : public eng::Component,
                          public eng::IPointerDownHandler,

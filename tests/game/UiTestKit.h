@@ -15,10 +15,13 @@
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/CheckReward.h"
+#include "ui/LosePanel.h"
 
 namespace uitest {
 
@@ -85,6 +88,34 @@ class UiWorld : public ::testing::Test {
         eng::GameObject* go = eng::CreateUiObject(name, &parent->transform());
         go->GetComponent<eng::RectTransform>()->StretchToParent();
         return go->AddComponent<eng::Text>();
+    }
+
+    // The reward panel's parts on `panel`: its CheckReward with a canvas group,
+    // the skip, watch-ads and continue buttons, the win title and two counters.
+    struct RewardParts {
+        CheckReward* reward;
+        ButtonController *skip, *watch, *next;
+    };
+    static RewardParts BuildRewardPanel(eng::GameObject* panel) {
+        auto* reward = panel->AddComponent<CheckReward>();
+        reward->canvasGroup = panel->AddComponent<eng::CanvasGroup>();
+        RewardParts parts{reward, MakeButton("Skip", panel, {60, 100}),
+                          MakeButton("WatchAds", panel, {200, 300}, {200, 80}),
+                          MakeButton("Continue", panel, {360, 100})};
+        reward->skipButton = &parts.skip->gameObject();
+        reward->watchAdsButton = &parts.watch->gameObject();
+        reward->continueButton = &parts.next->gameObject();
+        reward->winTitle = Box("WinTitle", panel, {100, 800}, {340, 80});
+        reward->bonusCoinDisplay = Label("Bonus", Box("BonusRow", panel, {100, 600}, {340, 60}));
+        reward->totalCoinDisplay = Label("Total", Box("TotalRow", panel, {100, 500}, {340, 60}));
+        return parts;
+    }
+    static LosePanel* BuildLosePanel(eng::GameObject* panel) {
+        auto* lose = panel->AddComponent<LosePanel>();
+        lose->canvasGroup = panel->AddComponent<eng::CanvasGroup>();
+        lose->bonusCoinsText = Label("Bonus", Box("BonusRow", panel, {100, 600}, {340, 60}));
+        lose->totalCoinsText = Label("Total", Box("TotalRow", panel, {100, 500}, {340, 60}));
+        return lose;
     }
 
     void Frames(int n = 1) {

@@ -34,17 +34,11 @@ class CheckRewardTest : public uitest::UiWorld {
 
     CheckRewardTest() {
         panel->SetActive(false);
-        reward = panel->AddComponent<CheckReward>();
-        reward->canvasGroup = panel->AddComponent<eng::CanvasGroup>();
-        skip = MakeButton("Skip", panel, {60, 100});
-        watch = MakeButton("WatchAds", panel, {200, 300}, {200, 80});
-        next = MakeButton("Continue", panel, {360, 100});
-        reward->skipButton = &skip->gameObject();
-        reward->watchAdsButton = &watch->gameObject();
-        reward->continueButton = &next->gameObject();
-        reward->winTitle = Box("WinTitle", panel, {100, 800}, {340, 80});
-        reward->bonusCoinDisplay = Label("Bonus", Box("BonusRow", panel, {100, 600}, {340, 60}));
-        reward->totalCoinDisplay = Label("Total", Box("TotalRow", panel, {100, 500}, {340, 60}));
+        RewardParts parts = BuildRewardPanel(panel);
+        reward = parts.reward;
+        skip = parts.skip;
+        watch = parts.watch;
+        next = parts.next;
         Frames();
     }
     // SetReward, then the panel is shown (as the UI controller does).
@@ -187,10 +181,7 @@ class LosePanelTest : public uitest::UiWorld {
 
     LosePanelTest() {
         panel->SetActive(false);
-        lose = panel->AddComponent<LosePanel>();
-        lose->canvasGroup = panel->AddComponent<eng::CanvasGroup>();
-        lose->bonusCoinsText = Label("Bonus", Box("BonusRow", panel, {100, 600}, {340, 60}));
-        lose->totalCoinsText = Label("Total", Box("TotalRow", panel, {100, 500}, {340, 60}));
+        lose = BuildLosePanel(panel);
         Frames();
     }
     std::string Labels() const {
