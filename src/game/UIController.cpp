@@ -97,13 +97,13 @@ void UIController::Awake() {
     if (!Instance) {
         Instance = this;
     }
-    Bind(settingButton, "settingButton", &UIController::OpenSettingOptions);
-    Bind(outfitButton, "outfitButton", &UIController::OpenOutfitMenu);
-    Bind(closeRatingPanelBtn, "closeRatingPanelBtn", &UIController::CloseRatingPanel, true);
-    Bind(noThanksBtn, "noThanksBtn", &UIController::OpenBonusGiftWithAd);
-    Bind(continueBtn, "continueBtn", &UIController::OpenBonusGift);
-    Bind(closeSettingBtn, "closeSettingBtn", &UIController::CloseMenuPanel, true);
-    Bind(closeOutfitBtn, "closeOutfitBtn", &UIController::CloseMenuPanel, true);
+    Bind(FIELD(settingButton), &UIController::OpenSettingOptions);
+    Bind(FIELD(outfitButton), &UIController::OpenOutfitMenu);
+    Bind(FIELD(closeRatingPanelBtn), &UIController::CloseRatingPanel, true);
+    Bind(FIELD(noThanksBtn), &UIController::OpenBonusGiftWithAd);
+    Bind(FIELD(continueBtn), &UIController::OpenBonusGift);
+    Bind(FIELD(closeSettingBtn), &UIController::CloseMenuPanel, true);
+    Bind(FIELD(closeOutfitBtn), &UIController::CloseMenuPanel, true);
     if (backToMenuButton.empty()) {
         NoteMissing("backToMenuButton");
     }
