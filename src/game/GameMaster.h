@@ -4,7 +4,8 @@
 // that also carries ThemesController, EndgameController and BloodFXDelayer.
 //
 // Lifecycle: Awake registers Instance (the first one stays), puts the state
-// back to MENU and repairs a saved level below 1; Start is the first-frame
+// back to MENU and repairs a saved level below 1 (the engine's input follows
+// one pointer only, so there is no multi-touch to switch off); Start is the first-frame
 // work (sound setting, camera fit, start button binding, ad preload, the
 // hero's gun); Update shows the tutorial hint in the menu and fills the
 // progress bar during a run. Main thread only.

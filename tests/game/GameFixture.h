@@ -186,14 +186,6 @@ class GameScene {
         return names;
     }
 
-    // A crowd member placed at `z` (the crowd's list as the crowd keeps it).
-    eng::Transform* AddMember(float z) {
-        eng::GameObject* m = eng::GameObject::Create("Member", &crowd->transform());
-        m->transform().SetPosition({0.0f, 0.0f, z});
-        crowd->alliesCrowd.push_back(&m->transform());
-        return &m->transform();
-    }
-
     // A template module record for the level's current list.
     ItemMapModel* Module(int lenght, int posStart = 2) {
         eng::GameObject* go = eng::GameObject::Create("Module", &levels->transform());
@@ -370,7 +362,9 @@ class GameScene {
 
         eng::GameObject* level = Off("LevelRoot");
         levels = level->AddComponent<LevelController>();
-        LevelController::Instance = levels;  // its own Awake is another area's
+        // Only its module list is read here; it builds no track of its own.
+        levels->SetEnabled(false);
+        LevelController::Instance = levels;
 
         eng::GameObject* audioGo = Off("Audio");
         audioManager = audioGo->AddComponent<AudioManager>();

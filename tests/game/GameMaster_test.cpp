@@ -5,6 +5,7 @@
 #include "GameFixture.h"
 #include "bonus/BonusLevelController.h"
 #include "sdk/remote/AnalyticCommonParam.h"
+#include "ui/LosePanel.h"
 
 using gametest::FixtureOptions;
 using gametest::GameScene;
@@ -114,9 +115,12 @@ TEST(GameMasterRun, TheProgressBarFillsWithTheLeadMemberOnlyDuringARun) {
     ASSERT_FLOAT_EQ(game.master->roadLength, 87.5f);
     GameMaster::gameStates = GameStates::INGAME;  // UIController.OpenIngameUI's part
 
+    game.crowd->alliesCrowd.clear();
     game.Frames(1);
     EXPECT_FLOAT_EQ(game.progressFill->fillAmount, 0.0f) << "an empty crowd leaves the bar";
-    eng::Transform* lead = game.AddMember(43.75f);
+    eng::Transform* lead = &game.hero->transform();
+    lead->SetPosition({0.0f, 0.0f, 43.75f});
+    game.crowd->alliesCrowd = {lead};
     game.Frames(1);
     EXPECT_FLOAT_EQ(game.progressFill->fillAmount, 0.5f);
 
@@ -212,6 +216,7 @@ TEST(GameMasterRun, DyingOnTheTrackEndsTheRunAndOpensTheLosePanelASecondLater) {
     GameScene game;
     eng::GameObject* lose = eng::GameObject::Create("LosePanel");
     lose->SetActive(false);
+    lose->AddComponent<LosePanel>();
     game.ui->losePanel = lose;
     game.audioManager->Play("Running", true);
     ASSERT_EQ(game.audio->music().clip(), "Running");
