@@ -54,18 +54,6 @@ namespace gametest {
 
 using tolvo::sdk::PrefsUtil;
 
-// Stands in for ButtonController's own pointer-down action while this tree
-// has no body for it: a press reaches CallFunc exactly as the real button does.
-class PressRelay : public eng::Component, public eng::IPointerDownHandler {
-    ENG_COMPONENT(PressRelay)
-  public:
-    void OnPointerDown(eng::PointerEventData&) override {
-        if (auto* button = GetComponent<ButtonController>(); button && button->CallFunc) {
-            button->CallFunc();
-        }
-    }
-};
-
 struct FixtureOptions {
     int width = 540;
     int height = 960;
@@ -215,35 +203,19 @@ class GameScene {
         return go;
     }
 
-    static bool ButtonControllerFires() {
-        eng::GameObject* probe = eng::GameObject::Create("Probe");
-        auto* button = probe->AddComponent<ButtonController>();
-        bool fired = false;
-        button->CallFunc = [&fired] { fired = true; };
-        eng::PointerEventData e;
-        button->OnPointerDown(e);
-        button->CallFunc = nullptr;
-        eng::Destroy(probe);
-        return fired;
-    }
-
-    ButtonController* Button(eng::GameObject* go, bool relay) {
+    ButtonController* Button(eng::GameObject* go) {
         go->AddComponent<eng::UiImage>();
-        auto* button = go->AddComponent<ButtonController>();
-        if (relay) {
-            go->AddComponent<PressRelay>();
-        }
-        return button;
+        return go->AddComponent<ButtonController>();
     }
 
     // An upgrade card: children 0 level text, 1 title, 2 art, 3 icon, 4 price.
     eng::GameObject* UpgradeCard(const std::string& name, eng::GameObject* parent, int stat,
-                                 bool relay, bool pressable) {
+                                 bool pressable) {
         eng::Vec2 at = UpgradeButtonAt(stat);
         eng::GameObject* card =
             Box(name, parent, {at.x - 80.0f, 960.0f - at.y - 60.0f}, {160, 120});
         if (pressable) {
-            Button(card, relay);
+            Button(card);
         } else {
             card->AddComponent<eng::UiImage>();
         }
@@ -269,7 +241,6 @@ class GameScene {
     }
 
     void BuildUi() {
-        const bool relay = !ButtonControllerFires();
         eng::GameObject* canvas = Off("Canvas");
         canvas->AddComponent<eng::RectTransform>();
         canvas->AddComponent<eng::Canvas>()->scaleMode = eng::CanvasScaleMode::ConstantPixelSize;
@@ -278,7 +249,7 @@ class GameScene {
         // The start area fills the screen; everything built after it is drawn over it.
         eng::GameObject* start = Box("PanelStart", canvas, {0, 0}, {0, 0});
         start->GetComponent<eng::RectTransform>()->anchorMax = eng::Vec2(1.0f);
-        ui->panelStart = Button(start, relay);
+        ui->panelStart = Button(start);
         ui->tutorial = Box("Tutorial", canvas, {200, 300}, {100, 100});
         eng::GameObject* bar = Box("ProgressBar", canvas, {70, 900}, {400, 20});
         eng::GameObject* fill = Box("Fill", bar, {0, 0}, {400, 20});
@@ -305,11 +276,10 @@ class GameScene {
                      {"COIN", &ui->upgradeCoinHavest, &ui->upgradeCoinbuttonDisable,
                       &ui->notificationUpgradeCOIN, &ui->upgradeCOINFX}};
         for (int i = 0; i < 3; ++i) {
-            *cards[i].button =
-                UpgradeCard(std::string("Upgrade") + cards[i].name, canvas, i, relay, true);
+            *cards[i].button = UpgradeCard(std::string("Upgrade") + cards[i].name, canvas, i, true);
             // The twin is drawn over the button and swallows presses on it.
-            *cards[i].twin = UpgradeCard(std::string("Upgrade") + cards[i].name + "Disabled",
-                                         canvas, i, relay, false);
+            *cards[i].twin =
+                UpgradeCard(std::string("Upgrade") + cards[i].name + "Disabled", canvas, i, false);
             eng::Vec2 at = UpgradeButtonAt(i);
             *cards[i].badge = Box(std::string("Badge") + cards[i].name, canvas,
                                   {at.x + 60.0f, 960.0f - at.y + 40.0f}, {20, 20});

@@ -227,13 +227,7 @@ TEST(GameMasterRun, DyingOnTheTrackEndsTheRunAndOpensTheLosePanelASecondLater) {
     game.Seconds(0.9f);
     EXPECT_FALSE(lose->activeSelf());
     game.Seconds(0.2f);
-    if (!lose->activeSelf()) {
-        game.ui->OnGameOver();
-        if (!lose->activeSelf()) {
-            GTEST_SKIP() << "UIController::OnGameOver does not open the lose panel in this tree";
-        }
-        ADD_FAILURE() << "the lose panel did not open one second after the crowd died";
-    }
+    EXPECT_TRUE(lose->activeSelf()) << "the lose panel opens one second after the crowd died";
 }
 
 TEST(GameMasterStart, TheFirstFrameAndTheStartPreloadAdsAndArmTheHero) {
