@@ -682,7 +682,7 @@ def other_prefabs():
         "prefab": "prefabs/SoldierEnemy", "name": "Endgame Enemy",
         "components": [comp("BaseEnemyObj"), comp("CharactersDeathFX")],
         "overrides": [{"path": "Model", "name": "Mesh"}],
-        "children": [node("HitCollider", tag="EnemyChars", layer="Enemy", comps=[
+        "children": [node("HitCollider", layer="Enemy", comps=[
             {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.45, "height": 2.0}])],
     }
     return p

@@ -18,14 +18,6 @@ namespace {
 
 class FragileAndJail : public track_test::TrackWorld, public ::testing::Test {};
 
-// Notes the tags of the colliders its object's trigger meets.
-class TagProbe : public Component {
-    ENG_COMPONENT(TagProbe)
-  public:
-    std::vector<std::string> entered;
-    void OnTriggerEnter(Collider& other) override { entered.push_back(other.gameObject().tag()); }
-};
-
 TEST_F(FragileAndJail, CratesAreHeldForHalfASecondThenFall) {
     GameObject* blocks = Spawn("prefabs/obstacles/FragileBlocks");
     Transform* falling = blocks->transform().Find("CrateFalling");
@@ -49,7 +41,8 @@ TEST_F(FragileAndJail, TouchedCrateGoesAndTheSoldierStillMeetsItsFragileCollider
     Transform* crate = blocks->transform().Find("CrateB0");
     ASSERT_NE(crate, nullptr);
     GameObject* soldier = Soldier({0, 0, -20});
-    auto* probe = soldier->transform().GetChild(0)->gameObject().AddComponent<TagProbe>();
+    auto* probe =
+        soldier->transform().GetChild(0)->gameObject().AddComponent<track_test::TagProbe>();
     Steps(2);
     const Vec3 at = crate->position();
     soldier->transform().SetPosition({at.x, 0, at.z - 0.9f});

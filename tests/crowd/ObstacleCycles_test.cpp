@@ -217,6 +217,24 @@ TEST_P(ObstacleCycles, EachStepReachesItsTargetWhenItEnds) {
     }
 }
 
+// Tweens move the parts; their deadly colliders go with them, so a sweep
+// reaches a soldier standing still in its path.
+TEST(ObstacleSweep, MovingDeadlyCollidersMeetAStandingSoldier) {
+    struct World : track_test::TrackWorld {
+        using TrackWorld::Soldier;
+        using TrackWorld::Spawn;
+        using TrackWorld::Steps;
+    } w;
+    w.Spawn("prefabs/obstacles/SpikePit", {3.75f, 0, 10});
+    GameObject* soldier = w.Soldier({-3.0f, 0, 10});
+    auto* probe =
+        soldier->transform().GetChild(0)->gameObject().AddComponent<track_test::TagProbe>();
+    w.Steps(30);  // 0.6 s: the pit has not left yet
+    EXPECT_FALSE(probe->Met(Utilities::OBSTACLE_STANDARD_COLLIDER_TAG));
+    w.Steps(70);  // 2 s: it has slid 7.5 to the left, over the soldier
+    EXPECT_TRUE(probe->Met(Utilities::OBSTACLE_STANDARD_COLLIDER_TAG));
+}
+
 INSTANTIATE_TEST_SUITE_P(Obstacles, ObstacleCycles, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 

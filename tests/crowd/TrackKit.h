@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "TempDir.h"
 #include "crowd/AlliesController.h"
@@ -17,9 +19,23 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SystemRegistry.h"
 #include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefab/PrefabLoader.h"
 
 namespace track_test {
+
+// Notes the tags of the colliders its object's trigger meets.
+class TagProbe : public eng::Component {
+    ENG_COMPONENT(TagProbe)
+  public:
+    std::vector<std::string> entered;
+    void OnTriggerEnter(eng::Collider& other) override {
+        entered.push_back(other.gameObject().tag());
+    }
+    bool Met(const char* tag) const {
+        return std::find(entered.begin(), entered.end(), tag) != entered.end();
+    }
+};
 
 inline eng::EngineConfig Config(const test::TempDir& dir) {
     eng::EngineConfig c;
