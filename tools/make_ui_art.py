@@ -757,21 +757,21 @@ def landscape():
                 c = lerpc(c, WHITE, m)
                 img.over(y * w + x, c[0], c[1], c[2], cov)
 
-    far = ridge(h * 0.55, 48, ((1.3, 0.6), (3.1, 0.3), (7.0, 0.1)), 0.7)
-    hills(far, hexc("#b7cfe8"), hexc("#d6e6f4"), h * 0.64)
-    mid = ridge(h * 0.66, 26, ((2.2, 0.6), (5.3, 0.3), (11.0, 0.1)), 2.1)
-    hills(mid, hexc("#8fcf76"), hexc("#b7e0a0"), h * 0.72)
-    near = ridge(h * 0.74, 18, ((3.1, 0.6), (7.7, 0.3), (17.0, 0.12)), 4.2)
+    far = ridge(h * 0.6, 42, ((1.3, 0.6), (3.1, 0.3), (7.0, 0.1)), 0.7)
+    hills(far, hexc("#b7cfe8"), hexc("#d6e6f4"), h * 0.68)
+    mid = ridge(h * 0.71, 20, ((2.2, 0.6), (5.3, 0.3), (11.0, 0.1)), 2.1)
+    hills(mid, hexc("#8fcf76"), hexc("#b7e0a0"), h * 0.76)
+    near = ridge(h * 0.78, 14, ((3.1, 0.6), (7.7, 0.3), (17.0, 0.12)), 4.2)
     # a line of round trees on the near range
-    for k in range(46):
-        x = k * (w / 45.0) + rng.uniform(-8, 8)
-        r = rng.uniform(12, 20)
+    for k in range(60):
+        x = k * (w / 59.0) + rng.uniform(-6, 6)
+        r = rng.uniform(8, 14)
         y = near(x) + 6
         f = union(circle(x, y - r * 0.6, r), circle(x - r * 0.7, y - r * 0.2, r * 0.7),
                   circle(x + r * 0.7, y - r * 0.2, r * 0.7))
         box = (x - 2 * r, y - 2 * r, x + 2 * r, y + r)
         fill(img, f, vgrad(y - 2 * r, hexc("#5fb04c"), y, hexc("#3f8f3a")), box=box)
-    hills(near, hexc("#6bbd55"), hexc("#9ad488"), h * 0.80)
+    hills(near, hexc("#6bbd55"), hexc("#9ad488"), h * 0.83)
     return img, None
 
 
