@@ -12,6 +12,12 @@ class GameLayers {
     static constexpr int ENEMY_BULLET = 15;
     static constexpr const char* ALLY_BULLET_NAME = "AllyBullet";
     static constexpr const char* ENEMY_BULLET_NAME = "EnemyBullet";
+    // The standard colliders of the player's side (crowd members and neutrals),
+    // and the neutrals' join triggers, which only need to meet those colliders.
+    static constexpr int SOLDIER = 8;
+    static constexpr int SOLDIER_JOIN = 10;
+    static constexpr const char* SOLDIER_NAME = "Soldier";
+    static constexpr const char* SOLDIER_JOIN_NAME = "SoldierJoin";
 
     // Names the layers; true when every name took. Safe to call again.
     static bool Register();
