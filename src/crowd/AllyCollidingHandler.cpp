@@ -139,6 +139,10 @@ void AllyCollidingHandler::Die(bool fragile) {
 }
 
 void AllyCollidingHandler::Bleed() {
+    if (!bloodFXDelayer) {
+        // One per game; searched for only on a hit, never by every soldier at start.
+        bloodFXDelayer = eng::FindObjectOfType<BloodFXDelayer>();
+    }
     BloodFXDelayer* limiter = bloodFXDelayer.get();
     if (!limiter || !limiter->IncreasePlayingAllyBloodFx()) {
         return;

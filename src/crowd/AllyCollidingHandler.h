@@ -15,7 +15,8 @@
 // - bloodFx may be an object of the soldier (played in place) or a template
 //   (a copy plays at the collider and is removed after kBloodLifetime);
 //   bloodMaterial, when set, gives it its colour (so a theme recolours it).
-// - bloodFXDelayer, when unset, is taken at Start from the game master's object.
+// - bloodFXDelayer, when unset, is taken at Start from the game master's object
+//   (or, without a game master, the scene's one at the first hit).
 
 #include <memory>
 
