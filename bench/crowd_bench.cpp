@@ -73,8 +73,8 @@ class CrowdBench {
         for (int i = 0; i < members; ++i) {
             eng::Vec3 at(-6.5f + static_cast<float>(i % 14), 0.0f,
                          -static_cast<float>(i / 14) * 1.0f);
-            eng::GameObject* m = eng::Instantiate(*neutral, at, eng::Quat(1, 0, 0, 0),
-                                                  &crowdObject->transform());
+            eng::GameObject* m =
+                eng::Instantiate(*neutral, at, eng::Quat(1, 0, 0, 0), &crowdObject->transform());
             m->transform().GetChild(2)->gameObject().SetActive(false);
             m->GetComponent<AllyStatus>()->invulnerable = true;
         }
@@ -161,7 +161,12 @@ void BM_CrowdThroughModule(benchmark::State& state) {
     state.counters["members"] = static_cast<double>(bench.members());
     state.counters["front"] = bench.front();
 }
-BENCHMARK(BM_CrowdThroughModule)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CrowdThroughModule)
+    ->Arg(50)
+    ->Arg(100)
+    ->Arg(200)
+    ->Arg(400)
+    ->Unit(benchmark::kMicrosecond);
 
 // A neutral on the full model: the light template's components and colliders
 // on prefabs/Soldier, for the before-and-after of the template.
@@ -191,9 +196,10 @@ void BM_SpawnNeutrals(benchmark::State& state) {
     for (auto _ : state) {
         eng::GameObject* group = eng::GameObject::Create("Neutrals");
         for (int i = 0; i < 150; ++i) {
-            eng::Instantiate(*tmpl, eng::Vec3(static_cast<float>(i % 12), 0.0f,
-                                              static_cast<float>(i / 12) * 3.0f),
-                             eng::Quat(1, 0, 0, 0), &group->transform());
+            eng::Instantiate(
+                *tmpl,
+                eng::Vec3(static_cast<float>(i % 12), 0.0f, static_cast<float>(i / 12) * 3.0f),
+                eng::Quat(1, 0, 0, 0), &group->transform());
         }
         engine.Step(kDt);  // their Start
         objects = engine.scene().objectCount();

@@ -6,14 +6,6 @@
 
 ENG_REGISTER_COMPONENT(AllyTroopAnimator, allyStatus)
 
-bool AllyTroopAnimator::InTheAir() {
-    if (!allyStatus) {
-        allyStatus = GetComponent<AllyStatus>();
-    }
-    const AllyStatus* status = allyStatus.get();
-    return status && status->jumping;
-}
-
 void AllyTroopAnimator::Start() {
     ModelAnimator();
     if (!allyStatus) {
@@ -27,20 +19,20 @@ void AllyTroopAnimator::UpdateGun() {
 }
 
 void AllyTroopAnimator::OnIdleTrigger(bool instantAct) {
-    if (!InTheAir()) {
+    if (!InTheAir(allyStatus)) {
         PlayState(AnimationStates::Idle, Utilities::IDLE_ANIMATION_NAME, 1.0f, instantAct);
     }
 }
 
 void AllyTroopAnimator::OnRunTrigger(bool instantAct) {
-    if (!InTheAir()) {
+    if (!InTheAir(allyStatus)) {
         PlayState(AnimationStates::Running_Straight, Utilities::RUN_ANIMATION_NAME, 1.0f,
                   instantAct);
     }
 }
 
 void AllyTroopAnimator::OnRunNewStyleTrigger(bool instantAct) {
-    if (!InTheAir()) {
+    if (!InTheAir(allyStatus)) {
         PlayState(AnimationStates::Running_New_Style, Utilities::RUN_NEW_STYLE_ANIMATION_NAME, 1.0f,
                   instantAct);
     }

@@ -25,7 +25,4 @@ class AllyTroopAnimator : public CharacterAnimator {
     void OnFlipTrigger(bool instantAct) override;
     void OnRunNewStyleTrigger(bool instantAct) override;
     void OnRunAndShootStraightTrigger(bool instantAct) override;
-
-  private:
-    bool InTheAir();
 };

@@ -1,5 +1,6 @@
 #include "battle/CharacterAnimator.h"
 
+#include "crowd/AllyStatus.h"
 #include "platform/core/Random.h"
 
 eng::Animator* CharacterAnimator::ModelAnimator() {
@@ -29,4 +30,12 @@ bool CharacterAnimator::PlayState(AnimationStates state, const std::string& anim
     TriggerAnimation(animationName, instantAct ? 0.0f : maxOffset);
     currentState = state;
     return true;
+}
+
+bool CharacterAnimator::InTheAir(eng::Ref<AllyStatus>& status) const {
+    if (!status) {
+        status = GetComponent<AllyStatus>();
+    }
+    const AllyStatus* s = status.get();
+    return s && s->jumping;
 }

@@ -20,6 +20,8 @@
 #include "platform/core/Engine.h"
 #include "platform/render/animation/Animator.h"
 
+class AllyStatus;
+
 class CharacterAnimator : public eng::Component {
   public:
     static constexpr float kTransition = 0.15f;
@@ -50,4 +52,7 @@ class CharacterAnimator : public eng::Component {
     // becomes current. Returns whether it played.
     bool PlayState(AnimationStates state, const std::string& animationName, float maxOffset,
                    bool instantAct);
+    // Whether the crowd soldier is in the air; `status` is taken from the
+    // root when unset.
+    bool InTheAir(eng::Ref<AllyStatus>& status) const;
 };

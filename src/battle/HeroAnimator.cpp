@@ -16,14 +16,6 @@ std::string HeroAnimator::Prefixed(const char* name) const {
     return std::string(PrefixName(currentPrefix)) + name;
 }
 
-bool HeroAnimator::InTheAir() {
-    if (!allyStatus) {
-        allyStatus = GetComponent<AllyStatus>();
-    }
-    const AllyStatus* status = allyStatus.get();
-    return status && status->jumping;
-}
-
 void HeroAnimator::Start() {
     ModelAnimator();
     if (!allyStatus) {
@@ -45,14 +37,14 @@ void HeroAnimator::UpdateGun() {
 }
 
 void HeroAnimator::OnIdleTrigger(bool instantAct) {
-    if (!InTheAir()) {
+    if (!InTheAir(allyStatus)) {
         PlayState(AnimationStates::Idle, Prefixed(Utilities::IDLE_ANIMATION_NAME), 0.0f,
                   instantAct);
     }
 }
 
 void HeroAnimator::OnRunTrigger(bool instantAct) {
-    if (!InTheAir()) {
+    if (!InTheAir(allyStatus)) {
         PlayState(AnimationStates::Running_Straight, Prefixed(Utilities::RUN_ANIMATION_NAME), 0.0f,
                   instantAct);
     }
@@ -60,7 +52,7 @@ void HeroAnimator::OnRunTrigger(bool instantAct) {
 
 void HeroAnimator::OnRunNewStyleTrigger(bool instantAct) {
     // Sent every running frame: settle the common case before building a name.
-    if (currentState != AnimationStates::Running_New_Style && !InTheAir()) {
+    if (currentState != AnimationStates::Running_New_Style && !InTheAir(allyStatus)) {
         PlayState(AnimationStates::Running_New_Style,
                   Prefixed(Utilities::RUN_NEW_STYLE_ANIMATION_NAME), 0.5f, instantAct);
     }

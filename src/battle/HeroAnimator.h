@@ -36,6 +36,5 @@ class HeroAnimator : public CharacterAnimator {
     static const char* PrefixName(HeroAnimationPrefix prefix);
 
   private:
-    bool InTheAir();
     std::string Prefixed(const char* name) const;
 };

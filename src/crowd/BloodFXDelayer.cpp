@@ -12,24 +12,21 @@ constexpr float kStillPlaying = 0.6f;  // seconds more that it counts as playing
 }  // namespace
 
 bool BloodFXDelayer::IncreasePlayingAllyBloodFx() {
-    if (!allyFxAvailable || playingAllyBloodFx >= maxAllyBloodFx) {
-        return false;
-    }
-    eng::Log::Debug("BloodFXDElayer AllyPlaying: {}", playingAllyBloodFx);
-    allyFxAvailable = false;
-    ++playingAllyBloodFx;
-    StartRoutine(Release(allyFxAvailable, playingAllyBloodFx));
-    return true;
+    return Increase(allyFxAvailable, playingAllyBloodFx, maxAllyBloodFx, "Ally");
 }
 
 bool BloodFXDelayer::IncreasePlayingEnemyBloodFx() {
-    if (!enemyFxAvailable || playingEnemyBloodFx >= maxEnemyBloodFx) {
+    return Increase(enemyFxAvailable, playingEnemyBloodFx, maxEnemyBloodFx, "Enemy");
+}
+
+bool BloodFXDelayer::Increase(bool& available, int& playing, int max, const char* side) {
+    if (!available || playing >= max) {
         return false;
     }
-    eng::Log::Debug("BloodFXDElayer EnemyPlaying: {}", playingEnemyBloodFx);
-    enemyFxAvailable = false;
-    ++playingEnemyBloodFx;
-    StartRoutine(Release(enemyFxAvailable, playingEnemyBloodFx));
+    eng::Log::Debug("BloodFXDElayer {}Playing: {}", side, playing);
+    available = false;
+    ++playing;
+    StartRoutine(Release(available, playing));
     return true;
 }
 

@@ -27,6 +27,8 @@ class BloodFXDelayer : public eng::Component {
     bool IncreasePlayingEnemyBloodFx();
 
   private:
-    // The references are fields of this component, which owns the routine.
+    // One side's limiter; the references are fields of this component, which
+    // owns the release routine.
+    bool Increase(bool& available, int& playing, int max, const char* side);
     eng::Routine Release(bool& available, int& playing);
 };
