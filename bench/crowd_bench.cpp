@@ -12,6 +12,8 @@
 //                            every frame is alike. The neutrals stand beside
 //                            the lanes: their animators, colliders and join
 //                            triggers cost what they cost while waiting.
+//                            The second argument 1 builds the soldiers on the
+//                            full model instead of the light template.
 // BM_SpawnNeutrals           150 neutral soldiers instantiated and started, as
 //                            a level build does, with the light template, and
 //                            the same soldier on the full model for comparison.
@@ -54,9 +56,28 @@ class Conveyor : public eng::Component {
     }
 };
 
+// A neutral on the full model: the light template's components and colliders
+// on prefabs/Soldier, for the before-and-after of the template.
+eng::GameObject* FullNeutral() {
+    static const char* kText = R"({
+      "prefab": "prefabs/Soldier", "name": "Full Neutral",
+      "components": [{"type": "AllyStatus"}, {"type": "AllyTroopAnimator"}, {"type": "AllyJumping"},
+                     {"type": "CharactersDeathFX", "deathFX": "prefab:prefabs/fx/DeathFX"}],
+      "children": [
+        {"name": "StandardCollider", "tag": "NeutralStandardCollider", "layer": "Soldier",
+         "components": [{"type": "CapsuleCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 0.45},
+                        {"type": "AllyCollidingHandler", "bloodFx": "prefab:prefabs/fx/Blood"}]},
+        {"name": "JoinTrigger", "layer": "SoldierJoin",
+         "components": [{"type": "SphereCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 0.75},
+                        {"type": "AlliesGathering"}]}]})";
+    eng::PrefabResult r =
+        eng::PrefabLoader::LoadText(kText, "FullNeutral.json", eng::Engine::Current().templates());
+    return r.root;
+}
+
 class CrowdBench {
   public:
-    explicit CrowdBench(int members, bool module) {
+    CrowdBench(int members, bool module, bool fullModel = false) {
         eng::InstallRegisteredSystems(engine_, eng::SystemFlags{true});
         input_ = eng::InputSystem::Current();
         eng::Physics::IgnoreLayerTriggerPairs(GameLayers::SOLDIER, GameLayers::SOLDIER);
@@ -68,7 +89,8 @@ class CrowdBench {
         auto* movement = crowdObject->AddComponent<AlliesMovement>();
         movement->endgameController = endgame_;
         crowd_->allyMaterial = eng::Material::Find("Ally");
-        eng::GameObject* neutral = eng::Prefabs::Get("prefabs/NeutralSoldier");
+        eng::GameObject* neutral =
+            fullModel ? FullNeutral() : eng::Prefabs::Get("prefabs/NeutralSoldier");
         // A packed block 13 wide, rows of 14, one unit apart (as a gathered crowd stands).
         for (int i = 0; i < members; ++i) {
             eng::Vec3 at(-6.5f + static_cast<float>(i % 14), 0.0f,
@@ -154,38 +176,21 @@ void BM_CrowdRunAndSteer(benchmark::State& state) {
 BENCHMARK(BM_CrowdRunAndSteer)->Arg(150)->Unit(benchmark::kMicrosecond);
 
 void BM_CrowdThroughModule(benchmark::State& state) {
-    CrowdBench bench(static_cast<int>(state.range(0)), true);
+    CrowdBench bench(static_cast<int>(state.range(0)), true, state.range(1) != 0);
     for (auto _ : state) {
         bench.Frame();
     }
     state.counters["members"] = static_cast<double>(bench.members());
     state.counters["front"] = bench.front();
+    state.SetLabel(state.range(1) != 0 ? "full model" : "light template");
 }
 BENCHMARK(BM_CrowdThroughModule)
-    ->Arg(50)
-    ->Arg(100)
-    ->Arg(200)
-    ->Arg(400)
+    ->Args({50, 0})
+    ->Args({100, 0})
+    ->Args({200, 0})
+    ->Args({400, 0})
+    ->Args({200, 1})
     ->Unit(benchmark::kMicrosecond);
-
-// A neutral on the full model: the light template's components and colliders
-// on prefabs/Soldier, for the before-and-after of the template.
-eng::GameObject* FullNeutral() {
-    static const char* kText = R"({
-      "prefab": "prefabs/Soldier", "name": "Full Neutral",
-      "components": [{"type": "AllyStatus"}, {"type": "AllyTroopAnimator"}, {"type": "AllyJumping"},
-                     {"type": "CharactersDeathFX", "deathFX": "prefab:prefabs/fx/DeathFX"}],
-      "children": [
-        {"name": "StandardCollider", "tag": "NeutralStandardCollider", "layer": "Soldier",
-         "components": [{"type": "CapsuleCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 0.45},
-                        {"type": "AllyCollidingHandler", "bloodFx": "prefab:prefabs/fx/Blood"}]},
-        {"name": "JoinTrigger", "layer": "SoldierJoin",
-         "components": [{"type": "SphereCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 0.75},
-                        {"type": "AlliesGathering"}]}]})";
-    eng::PrefabResult r =
-        eng::PrefabLoader::LoadText(kText, "FullNeutral.json", eng::Engine::Current().templates());
-    return r.root;
-}
 
 void BM_SpawnNeutrals(benchmark::State& state) {
     eng::Engine engine;

@@ -168,6 +168,23 @@ void AlliesController::OnCrowdGrowth() {
     UpdateCrowdAnchors();
 }
 
+CharacterAnimator* AlliesController::AnimatorOf(size_t index) const {
+    if (index >= alliesCrowd.size()) {
+        return nullptr;
+    }
+    eng::Transform* member = alliesCrowd[index].get();
+    if (!member) {
+        return nullptr;
+    }
+    if (index < crowdAnimators_.size()) {
+        CharacterAnimator* cached = crowdAnimators_[index].get();
+        if (cached && &cached->transform() == member) {
+            return cached;
+        }
+    }
+    return member->gameObject().GetComponent<CharacterAnimator>();
+}
+
 bool AlliesController::IsMember(const eng::Transform& soldier) const {
     return std::any_of(alliesCrowd.begin(), alliesCrowd.end(),
                        [&](const eng::Ref<eng::Transform>& m) { return m.get() == &soldier; });

@@ -47,11 +47,11 @@ class AlliesController : public eng::Component {
     eng::Transform* RightChar() const { return rightChar.get(); }
     eng::Transform* TopChar() const { return topChar.get(); }
     eng::Transform* CenterChar() const { return centerChar.get(); }
-    // The character animator of each member, in the order of alliesCrowd (an
-    // entry is null for a member without one).
-    const std::vector<eng::Ref<CharacterAnimator>>& CrowdAnimators() const {
-        return crowdAnimators_;
-    }
+    // The character animator of member `index` of alliesCrowd (null when it
+    // has none), kept beside the list by UpdateCrowdMembers so the per-frame
+    // triggers skip the component lookup; looked up when alliesCrowd was
+    // changed from outside.
+    CharacterAnimator* AnimatorOf(size_t index) const;
 
     void Start() override;
     void Reset();

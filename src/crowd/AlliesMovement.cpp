@@ -201,17 +201,14 @@ void AlliesMovement::ForwardStep() {
         dz *= Utilities::BOOSTING_SPEED_MULTIPLIER;
     }
     const auto& members = crowd->AlliesCrowd();
-    const auto& animators = crowd->CrowdAnimators();
     for (size_t i = 0; i < members.size(); ++i) {
         if (eng::Transform* m = members[i].get()) {
             eng::Vec3 p = m->localPosition();
             p.z += dz;
             m->SetLocalPosition(p);
         }
-        if (i < animators.size()) {
-            if (CharacterAnimator* anim = animators[i].get()) {
-                anim->OnRunNewStyleTrigger(false);
-            }
+        if (CharacterAnimator* anim = crowd->AnimatorOf(i)) {
+            anim->OnRunNewStyleTrigger(false);
         }
     }
 }
@@ -361,8 +358,8 @@ void AlliesMovement::ApplyYaw() {
 
 void AlliesMovement::AllIdle() {
     if (AlliesController* crowd = alliesController.get()) {
-        for (const auto& ref : crowd->CrowdAnimators()) {
-            if (CharacterAnimator* anim = ref.get()) {
+        for (size_t i = 0; i < crowd->AlliesCrowd().size(); ++i) {
+            if (CharacterAnimator* anim = crowd->AnimatorOf(i)) {
                 anim->OnIdleTrigger(false);
             }
         }
