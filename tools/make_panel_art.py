@@ -60,7 +60,7 @@ def window(w, h, radius=56, top_cut=False):
     return img
 
 
-for _w, _h in ((900, 1180), (900, 1420), (800, 960), (860, 900), (960, 1300)):
+for _w, _h in ((900, 1180), (900, 1300), (800, 960), (860, 900), (960, 1300)):
     ART[f"Window{_w}x{_h}"] = (lambda w, h: lambda: window(w, h))(_w, _h)
 
 
@@ -112,6 +112,7 @@ BUTTONS = {
 for _n, _c in BUTTONS.items():
     ART[f"Button{_n}"] = (lambda c: lambda: pill_button(480, 150, *c))(_c)
     ART[f"ButtonSmall{_n}"] = (lambda c: lambda: pill_button(340, 124, *c))(_c)
+    ART[f"ButtonMedium{_n}"] = (lambda c: lambda: pill_button(410, 140, *c))(_c)
 
 
 def round_button(size, top, bottom, edge, glyph):
@@ -413,7 +414,7 @@ def bar_fill():
     w, h = 720, 84
     img = Img(w, h)
     shape = rbox(w / 2, h / 2, w / 2 - 12, h / 2 - 14, h / 2 - 14)
-    img.draw(shape, vgrad(14, h - 14, hex_rgb("#b6ff6a"), hex_rgb("#35b84a")))
+    img.draw(shape, vgrad(14, h - 14, hex_rgb("#7fd94f"), hex_rgb("#23903a")))
     img.fill(rbox(w / 2, h * 0.36, w / 2 - 30, 5, 5), (1, 1, 1, 0.45))
     return img
 

@@ -94,14 +94,16 @@ def part(prefab, name, pos=(0, 0), size=None, anchor=(0.5, 0.5), anchor_max=None
     return n
 
 
-def button(name, colour, text, pos, key=None, small=False, icon=None, ads=False, active=True,
+BUTTON_SIZES = {"small": ("ButtonSmall", (340, 124), 50), "medium": ("ButtonMedium", (410, 140), 56),
+                "large": ("Button", (480, 150), 60)}
+
+
+def button(name, colour, text, pos, key=None, size_name="large", icon=None, ads=False, active=True,
            text_size=None, icon_x=None):
     """A pill button: child 0 the label, child 1 an optional icon left of it."""
-    size = (340, 124) if small else (480, 150)
-    ov = [{"path": "", "component": "UiImage",
-           "fields": {"sprite": IMG + ("ButtonSmall" if small else "Button") + colour}},
-          {"path": "Label", "component": "Text",
-           "fields": {"text": text, "fontSize": text_size or (50 if small else 60)}}]
+    art, size, font = BUTTON_SIZES[size_name]
+    ov = [{"path": "", "component": "UiImage", "fields": {"sprite": IMG + art + colour}},
+          {"path": "Label", "component": "Text", "fields": {"text": text, "fontSize": text_size or font}}]
     if ads:
         ov.append({"path": "", "component": "ButtonController", "fields": {"buttonType": "ADs"}})
     children = []
@@ -178,7 +180,7 @@ def parts():
     out["Confetti"] = node("Confetti", [rt(size=(10, 10))], confetti)
     out["Sparkles"] = node("Sparkles", [rt(size=(10, 10))] + particles(
         looping=True, duration=1.0, rate=9, lifetime=[0.6, 1.1], speed=[10, 40], size=[34, 70],
-        rotation=[0, 90], color={"min": "#fff6b0", "max": "#ffffff"}, gravity=0,
+        rotation=[0, 90], color={"min": "#ffd23a", "max": "#ffffff"}, gravity=0,
         shape={"type": "Cone", "angle": 90, "radius": 200}, sprite=IMG + "Sparkle",
         shrink=True, max=30, seed=7))
     out["CoinBurst"] = node("CoinBurst", [rt(size=(10, 10))] + particles(
@@ -236,7 +238,7 @@ def chest_tile():
     ], active=False)
     reward = node("Reward", [rt(size=(200, 200))], [
         node("Coin", [rt((0, 30), (110, 110)), img("Coin", raycast=False, preserveAspect=True)]),
-        node("Amount", [rt((0, -52), (220, 80))] + txt("100", 58, GOLD_TEXT)),
+        node("Amount", [rt((0, -52), (220, 80))] + txt("100", 58, "#d9730d")),
     ], active=False)
     item = node("Item", [rt(size=(210, 210))], [
         node("Icon", [stretch(), img("Images/IconOutfit/head1", raycast=False, preserveAspect=True)]),
@@ -285,19 +287,23 @@ def surprise_gift():
             node("Lid", [rt((0, 170), (340, 190)), img("GiftLid", raycast=False)]),
         ]),
     ])
-    reward_text = node("TextReward", [rt((40, 230), (560, 160))] + txt("+1000", 120, GOLD_TEXT), [
+    reward_text = node("TextReward", [rt((40, 230), (560, 160))] + txt("+1000", 120, "#e06a00"), [
         node("Coin", [rt((-290, 0), (130, 130)), img("Coin", raycast=False, preserveAspect=True)]),
     ], active=False)
     frame = node("ItemFrame", [rt((0, 230), (320, 320)), img("Images/ItemBackground", raycast=False)], [
         node("ItemReward", [rt((0, 4), (250, 250)), img("Images/outfits/head1", raycast=False, preserveAspect=True)]),
     ], active=False)
+    open_button = button("WatchAds", "Orange", "Open", (0, -270), key="_open", icon=(IMG + "IconVideo", 84, 64),
+                         ads=True)
+    # The hint goes with the offer.
+    open_button["children"].append(
+        label("Hint", "Watch a video to open the gift!", 42, DARK_TEXT, (0, 190), (820, 80), key="_open_gift_hint"))
     win = window("Window", 900, 1180, "#ff5a7a", "Surprise gift", "_surprise_gift", pos=(0, 30), children=[
         part("Sunburst", "Burst", (0, 230)),
         box, reward_text, frame,
         {"prefab": f"{PARTS}/Confetti", "name": "OpenEffect", "active": False,
          "overrides": [{"path": "", "component": "RectTransform", "fields": {"anchoredPosition": [0, 230]}}]},
-        label("Hint", "Watch a video to open the gift!", 42, DARK_TEXT, (0, -80), (820, 80), key="_open_gift_hint"),
-        button("WatchAds", "Orange", "Open", (0, -270), key="_open", icon=(IMG + "IconVideo", 84, 64), ads=True),
+        open_button,
         button("Continue", "Green", "Continue", (0, -270), key="_continue", active=False),
         text_button("Skip", "No, thanks", (0, -420), key="_no_thanks", active=False),
     ])
@@ -309,25 +315,25 @@ def surprise_gift():
 
 
 def chest_panel():
-    keys = node("Keys", [rt((0, 470), (380, 110))],
+    keys = node("Keys", [rt((0, 425), (380, 100))],
                 [part("KeySlot", f"Key{k + 1}", ((k - 1) * 125, 0)) for k in range(3)])
-    chests = node("Chests", [rt((0, 50), (720, 720)),
-                             {"type": "GridLayoutGroup", "cellSize": [220, 220], "spacing": [30, 30],
+    chests = node("Chests", [rt((0, -5), (720, 690)),
+                             {"type": "GridLayoutGroup", "cellSize": [214, 214], "spacing": [30, 24],
                               "childAlignment": "MiddleCenter", "constraint": "FixedColumnCount",
                               "constraintCount": 3},
                              {"type": "ChestPanelController", "Canvas": "", "keysDisplay": "Window/Keys",
                               "skipButton": "Window/Skip", "getMoreKeysButton": "Window/MoreKeys",
                               "continueButton": "Window/Continue"}],
                   [{"prefab": f"{PARTS}/ChestTile", "name": f"Chest{k + 1}", "active": False} for k in range(9)])
-    more_keys = button("MoreKeys", "Orange", "+2", (0, -480), icon=(IMG + "IconVideo", 84, 64), ads=True,
+    more_keys = button("MoreKeys", "Orange", "+2", (0, -445), icon=(IMG + "IconVideo", 84, 64), ads=True,
                        active=False, text_size=64)
     # The key on the more-keys button, right of its "+2".
     more_keys["children"].append(node("Key", [rt((150, 4), (80, 80)), img("Key", raycast=False, preserveAspect=True)]))
-    win = window("Window", 900, 1420, "#e08a2e", "Chests", "_chest", pos=(0, 20), children=[
-        label("Hint", "Tap a chest to open it", 44, DARK_TEXT, (0, 570), (820, 70), key="_tap_a_chest"),
+    win = window("Window", 900, 1300, "#e08a2e", "Chests", "_chest", pos=(0, 10), children=[
+        label("Hint", "Tap a chest to open it", 44, DARK_TEXT, (0, 505), (820, 70), key="_tap_a_chest"),
         keys, chests, more_keys,
-        button("Continue", "Green", "Continue", (0, -480), key="_continue", active=False),
-        text_button("Skip", "No, thanks", (0, -625), key="_no_thanks", active=False),
+        button("Continue", "Green", "Continue", (0, -445), key="_continue", active=False),
+        text_button("Skip", "No, thanks", (0, -570), key="_no_thanks", active=False),
     ])
     return panel_root("ChestPanel", [], [dim(), win])
 
@@ -357,13 +363,21 @@ def outfit_menu():
                                 "leftButton": "Panel/Sheet/Left"}], pages)
     viewport = node("Viewport", [rt((0, 60), (-2 * inset - 8, 780), anchor=(0, 0.5), anchor_max=(1, 0.5)),
                                  {"type": "RectMask2D"}], [container])
-    coins = node("Coins", [rt((60, -74), (300, 84), anchor=(0, 1), pivot=(0, 0.5)),
+    coins = node("Coins", [rt((70, -150), (300, 84), anchor=(0, 1), pivot=(0, 0.5)),
                            img("BarBack", color="#ffffffff", raycast=False)], [
         node("Coin", [rt((-108, 2), (76, 76)), img("Coin", raycast=False, preserveAspect=True)]),
         node("Label", [rt((30, 2), (190, 70))] + txt("0", 48, WHITE, "MiddleLeft")),
     ])
     dots = node("Dots", [rt((0, -352), (200, 40)), {"type": "PageDots"}],
                 [node(f"Dot{k + 1}", [rt(((k - 1) * 56, 0), (32, 32)), img("Dot", raycast=False)]) for k in range(3)])
+    unlock = button("Unlock", "Green", "1000", (-212, -535), size_name="medium", icon=(IMG + "Coin", 76, 76))
+    unlock["children"].append(label("Hint", "Unlock a random outfit", 36, DARK_TEXT, (0, 100), (420, 60),
+                                    key="_random_unlock"))
+    greyed = button("UnlockDisable", "Grey", "1000", (-212, -535), size_name="medium",
+                    icon=(IMG + "Coin", 76, 76), active=False)
+    watch = button("WatchAd", "Orange", "+200", (212, -535), size_name="medium",
+                   icon=(IMG + "IconVideo", 84, 64), ads=True)
+    watch["children"].append(label("Hint", "Free coins", 36, DARK_TEXT, (0, 100), (420, 60), key="_free_coins"))
     sheet_children = [
         viewport,
         coins,
@@ -373,13 +387,10 @@ def outfit_menu():
              overrides=[{"path": "", "component": "UiImage", "fields": {"sprite": IMG + "ArrowLeft"}}]),
         part("RoundButton", "Right", (-70, 60), (110, 110), anchor=(1, 0.5),
              overrides=[{"path": "", "component": "UiImage", "fields": {"sprite": IMG + "ArrowRight"}}]),
-        label("Hint", "Unlock a random outfit", 40, DARK_TEXT, (-230, -438), (440, 60), key="_random_unlock"),
-        label("AdHint", "Free coins", 40, DARK_TEXT, (230, -438), (440, 60), key="_free_coins"),
-        button("Unlock", "Green", "1000", (-230, -535), small=False, icon=(IMG + "Coin", 76, 76)),
-        button("UnlockDisable", "Grey", "1000", (-230, -535), icon=(IMG + "Coin", 76, 76), active=False),
-        button("WatchAd", "Orange", "+200", (230, -535), icon=(IMG + "IconVideo", 84, 64), ads=True),
+        unlock, greyed, watch,
     ]
-    # The greyed twin takes the press while the player cannot pay: a press does nothing.
+    # The greyed twin lies over the unlock button and takes the press while the player
+    # cannot pay (a press does nothing). Each hint goes with its button.
     sheet_size = (960 + 2 * MARGIN, 1300 + 2 * MARGIN)
     sheet = node("Sheet", [rt((0, 8), (-16, sheet_size[1]), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
                            img("Window960x1300")], [
@@ -450,9 +461,9 @@ def viewer_scene():
     tabs = ["Bonus", "Gift", "Chest", "Outfit", "Setup", "Rate"]
     tab_nodes = []
     for k, t in enumerate(tabs):
-        tab_nodes.append(node(f"Tab{k}", [rt(((k - 2.5) * 172, 0), (164, 76)), img("ButtonSmallBlue"),
+        tab_nodes.append(node(f"Tab{k}", [rt(((k - 2.5) * 156, 0), (148, 72)), img("ButtonSmallBlue"),
                                          {"type": "ButtonController"}], [
-            node("Label", [rt((0, 3), (150, 60))] + txt(t, 34)),
+            node("Label", [rt((0, 3), (140, 60))] + txt(t, 32)),
         ]))
     reopen = ["Canvas/BonusGiftPanel/Window/Continue", "Canvas/BonusGiftPanel/Window/Skip",
               "Canvas/SurpriseGiftPanel/Window/Continue", "Canvas/SurpriseGiftPanel/Window/Skip",
@@ -483,7 +494,8 @@ def viewer_scene():
         {"name": "Viewer", "components": [{"type": "PanelViewer",
                                            "panels": [f"Canvas/{p}" for p in panels],
                                            "tabs": [f"Canvas/Tabs/Tab{k}" for k in range(len(tabs))],
-                                           "reopenButtons": reopen}]},
+                                           "reopenButtons": reopen,
+                                           "coinLabels": ["Canvas/OutfitMenu/Panel/Sheet/Coins/Label"]}]},
     ]}
 
 

@@ -11,8 +11,8 @@
 #include "ui/PlayerAccount.h"
 #include "ui/SwipeMenu.h"
 
-ENG_REGISTER_COMPONENT(PanelViewer, panels, tabs, reopenButtons, title, tabColor, tabActiveColor,
-                       current)
+ENG_REGISTER_COMPONENT(PanelViewer, panels, tabs, reopenButtons, coinLabels, title, tabColor,
+                       tabActiveColor, current)
 
 using tolvo::sdk::PrefsUtil;
 
@@ -44,6 +44,13 @@ void PanelViewer::ApplySettings() {
         PrefsUtil::CurrentItemOutfit = owned > 0 ? playeraccount::ItemName(owned) : "";
     }
     SwipeMenu::currentPage = s.GetInt(kPage);
+    if (!s.GetBool("viewer_tabs", true)) {  // clean screenshots
+        for (const auto& tab : tabs) {
+            if (ButtonController* t = tab.get()) {
+                t->gameObject().SetActive(false);
+            }
+        }
+    }
     const std::string wanted = s.GetString("viewer_panel");
     if (!wanted.empty()) {
         for (size_t i = 0; i < panels.size(); ++i) {
@@ -81,6 +88,12 @@ void PanelViewer::Start() {
 }
 
 void PanelViewer::Update() {
+    const std::string coins = std::to_string(playeraccount::Coins());
+    for (const auto& label : coinLabels) {
+        if (eng::Text* t = label.get()) {
+            t->text = coins;
+        }
+    }
     const int n = static_cast<int>(panels.size());
     if (n == 0) {
         return;
