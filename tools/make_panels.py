@@ -408,8 +408,8 @@ def outfit_menu():
 def settings_panel():
     def row(name, icon, text, key, y):
         return node(name, [rt((0, y), (700, 150))], [
-            node("Icon", [rt((-270, 0), (110, 110)), img(icon, raycast=False, preserveAspect=True)]),
-            node("Name", [rt((-90, 0), (260, 100))] + txt(text, 52, DARK_TEXT, "MiddleLeft", key=key)),
+            node("Icon", [rt((-290, 0), (100, 100)), img(icon, raycast=False, preserveAspect=True)]),
+            node("Name", [rt((-95, 0), (260, 100))] + txt(text, 48, DARK_TEXT, "MiddleLeft", key=key)),
             node("Toggle", [rt((200, 0), (280, 112)), img("ToggleOn"), {"type": "ButtonController"}], [
                 node("Shine", [rt((0, 20), (200, 20))]),
                 node("Label", [rt((0, 4), (240, 100))] + txt("开", 56)),

@@ -10,6 +10,7 @@
 #include "battle/HeadHolderSlot.h"
 #include "crowd/ButtonController.h"
 #include "platform/prefab/PrefabLoader.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/animation/Animator.h"
 #include "platform/storage/Resources.h"
@@ -196,6 +197,20 @@ TEST_F(CollectionContent, TheRealOutfitMenuSwipesAndWearsWhatATapPicks) {
     ASSERT_TRUE(tile->isUnlocked);
     Tap(tile->gameObject());
     EXPECT_EQ(std::string(PrefsUtil::CurrentItemOutfit), "head10");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CollectionContent, EveryPaletteHasACrowdTrackFenceAndObstacleColour) {
+    for (const char* kind : {"Crowd", "Track", "Fence", "Obstacle"}) {
+        int found = 0;
+        for (const char* palette : {"Meadow", "Quarry", "Canyon", "Orchard", "Dusk", "Glacier"}) {
+            found += eng::Material::Find(std::string("themes/") + kind + palette) ? 1 : 0;
+        }
+        EXPECT_EQ(found, 6) << kind;
+    }
 }
 
 }  // namespace
