@@ -63,6 +63,13 @@ def txt(text, size, color=WHITE, align="MiddleCenter", bold=True, key=None):
     return comps
 
 
+def title_text(text, key=None):
+    """A ribbon's title: as large as fits, up to 64."""
+    comps = txt(text, 64, key=key)
+    comps[0].update({"bestFit": True, "minSize": 34, "maxSize": 64})
+    return comps
+
+
 def node(name, comps, children=None, active=True):
     n = {"name": name, "components": comps}
     if children:
@@ -153,7 +160,7 @@ def parts():
     out = {}
     out["Window"] = node("Window", [rt(size=(972, 1252)), img("Window900x1180")], [
         node("Ribbon", [rt((0, 580), (720, 160)), img("Ribbon", raycast=False)], [
-            node("Title", [rt((0, 18), (600, 100))] + txt("Title", 64)),
+            node("Title", [rt((0, 18), (540, 100))] + title_text("Title")),
         ]),
     ])
     out["Button"] = node("Button", [rt(size=(480, 150)), img("ButtonGreen"), {"type": "ButtonController"}], [
@@ -395,7 +402,7 @@ def outfit_menu():
     sheet = node("Sheet", [rt((0, 8), (-16, sheet_size[1]), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
                            img("Window960x1300")], [
         node("Ribbon", [rt((0, -30), (720, 160), anchor=(0.5, 1)), img("Ribbon", color="#3d8bff", raycast=False)], [
-            node("Title", [rt((0, 18), (600, 100))] + txt("Outfits", 64, key="_outfits")),
+            node("Title", [rt((0, 18), (540, 100))] + title_text("Outfits", key="_outfits")),
         ]),
     ] + sheet_children)
     panel = node("Panel", [stretch()], [sheet])
@@ -447,7 +454,6 @@ def rating_panel():
         button("Submit", "Green", "Rate", (0, -220), key="_rate"),
         part("RoundButton", "Close", (-90, -90), anchor=(1, 1)),
     ])
-    win["overrides"].append({"path": "Ribbon/Title", "component": "Text", "fields": {"fontSize": 52}})
     comp = {"type": "RattingPanel", "stars": [f"Window/Stars/Star{k + 1}" for k in range(5)],
             "submitBtn": "Window/Submit"}
     return panel_root("RatingPanel", [comp], [dim(), win])
