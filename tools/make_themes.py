@@ -48,7 +48,7 @@ def theme_fields():
         return [f"themes/{kind}{p[0]}" for p in PALETTES]
     return {
         "type": "ThemesController",
-        "baseAllyMaterial": "SoldierAlly",
+        "baseAllyMaterial": "Ally",
         "allyMaterials": names("Crowd"),
         "allyBloodFXMaterials": ["BloodAlly"],
         "allyDeathFXMaterials": ["DeathAllied1", "DeathAllied2"],
@@ -127,7 +127,7 @@ palette side by side.
 ## Wiring in the game scene
 
 The lists are colour sources only; the base materials are the ones the content
-wears (soldiers `SoldierAlly`, blood `BloodAlly`, deaths `DeathAllied1`/`2`,
+wears (soldiers `Ally`, blood `BloodAlly`, deaths `DeathAllied1`/`2`,
 track `TrackSand`, fences `Fence`, obstacles `Obstacle`, spike pits
 `SpikePit`). The component on the game master object:
 
