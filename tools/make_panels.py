@@ -399,7 +399,8 @@ def outfit_menu():
     # The greyed twin lies over the unlock button and takes the press while the player
     # cannot pay (a press does nothing). Each hint goes with its button.
     sheet_size = (960 + 2 * MARGIN, 1300 + 2 * MARGIN)
-    sheet = node("Sheet", [rt((0, 8), (-16, sheet_size[1]), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
+    # Its foot stays clear of a banner ad at the bottom of the screen.
+    sheet = node("Sheet", [rt((0, 190), (-16, sheet_size[1]), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
                            img("Window960x1300")], [
         node("Ribbon", [rt((0, -30), (720, 160), anchor=(0.5, 1)), img("Ribbon", color="#3d8bff", raycast=False)], [
             node("Title", [rt((0, 18), (540, 100))] + title_text("Outfits", key="_outfits")),
