@@ -122,7 +122,6 @@ class Component : public Object {
         bool destroyed = false;
         uint8_t hooks = 0;
         int32_t listIndex[3] = {-1, -1, -1};
-        uint32_t routines = 0;  // running routines owned, so stopping none costs nothing
     };
     EngineState& engineState() { return state_; }
     const EngineState& engineState() const { return state_; }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "PhysicsTestKit.h"
 #include "platform/physics/Physics.h"
 
@@ -200,6 +203,55 @@ TEST_F(Triggers, LayerChangesApplyToStandingPairs) {
 
 // Scene changes made inside callbacks: pairs were collected before dispatch,
 // so every later delivery re-checks who still exists and listens.
+// A static trigger nested under moving parents follows every change of its
+// world pose or shape, whether it is made on it, on an ancestor or on the
+// collider's own fields (the sync keeps what it read while nothing moved).
+TEST_F(Triggers, NestedTriggerFollowsEveryChangeOfItsPoseOrShape) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& pivot, Transform& holder, BoxCollider& zone)> act;
+    };
+    const Case cases[] = {
+        {"parent moved",
+         [](Transform&, Transform& h, BoxCollider&) { h.SetLocalPosition(Vec3(3, 0, 0)); }},
+        {"root turned",
+         [](Transform& p, Transform&, BoxCollider&) { p.SetLocalEulerAngles(Vec3(0, 180, 0)); }},
+        {"parent scaled",
+         [](Transform&, Transform& h, BoxCollider&) { h.SetLocalScale(Vec3(13.0f)); }},
+        {"centre moved", [](Transform&, Transform&, BoxCollider& z) { z.center = Vec3(6, 0, 0); }},
+        {"size grown", [](Transform&, Transform&, BoxCollider& z) { z.size = Vec3(13.0f); }},
+        {"re-parented",
+         [](Transform&, Transform&, BoxCollider& z) {
+             z.transform().SetParent(&GameObject::Create("other")->transform(), false);
+             z.transform().parent()->SetPosition(Vec3(3, 0, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* pivot = GameObject::Create("pivot");
+        GameObject* holder = GameObject::Create("holder", &pivot->transform());
+        holder->transform().SetLocalPosition(Vec3(-3, 0, 0));
+        GameObject* zoneObject = GameObject::Create("zone", &holder->transform());
+        auto* zone = zoneObject->AddComponent<BoxCollider>();  // 1 x 1 x 1, at x = -3
+        zone->isTrigger = true;
+        zoneObject->AddComponent<test::Probe>()->log = &log;
+        auto* ball = Make<SphereCollider>("ball", Vec3(3, 0, 0));  // radius 0.5
+        Steps(2);
+        EXPECT_EQ(Take(), Lines{});
+        c.act(pivot->transform(), holder->transform(), *zone);
+        Steps(1);
+        const Lines lines = Take();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "zone:Enter:ball"), lines.end());
+        if (Transform* other = zone->transform().parent(); other != &holder->transform()) {
+            Destroy(&other->gameObject());
+        }
+        Destroy(pivot);
+        Destroy(&ball->gameObject());
+        Steps(1);
+        Take();
+    }
+}
+
 struct ReactCase {
     const char* name;
     std::function<void(test::Probe& zone, Collider& other)> act;
