@@ -209,7 +209,11 @@ void Engine::Step(float unscaledDelta) {
     for (auto& s : systems_) {
         s->AfterUpdate();
     }
-    routines_.Tick();
+    {
+        // Routine steps run like hooks: a DestroyImmediate from one is refused.
+        const Scene::IterationScope scope(*scene_);
+        routines_.Tick();
+    }
     for (auto& s : systems_) {
         s->AfterRoutines();
     }
@@ -217,7 +221,10 @@ void Engine::Step(float unscaledDelta) {
     for (auto& s : systems_) {
         s->Render();
     }
-    routines_.TickEndOfFrame();
+    {
+        const Scene::IterationScope scope(*scene_);
+        routines_.TickEndOfFrame();
+    }
     for (auto& s : systems_) {
         s->EndFrame();
     }

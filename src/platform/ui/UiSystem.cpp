@@ -414,6 +414,12 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
 
 void UiSystem::BeginFrame() {
     Pass(PassOptions{false, true, false});
+    // Handlers run like hooks: the scene counts as iterating, so a
+    // DestroyImmediate from one is refused (Destroy works as ever).
+    std::optional<Scene::IterationScope> scope;
+    if (Engine* engine = Engine::TryCurrent()) {
+        scope.emplace(engine->scene());
+    }
     ProcessPointer();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "PhysicsTestKit.h"
 #include "platform/physics/Physics.h"
@@ -250,6 +251,35 @@ TEST_F(Triggers, NestedTriggerFollowsEveryChangeOfItsPoseOrShape) {
         Steps(1);
         Take();
     }
+}
+
+// Contacts are delivered like hooks: a DestroyImmediate from any of them is
+// refused with a pointer to Destroy, and the step goes on.
+TEST_F(Triggers, DestroyImmediateFromAContactCallbackIsRefused) {
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    auto* mover = Make<SphereCollider>("mover", Vec3(0.2f, 0, 0));
+    Make<BoxCollider>("floor", Vec3(10, 0, 0));
+    auto* ball = Make<SphereCollider>("ball", Vec3(10, 1.2f, 0));
+    Body(ball, true);
+    Ref<GameObject> bystander(GameObject::Create("bystander"));
+    std::map<std::string, int> refused;
+    auto tryDestroy = [&](test::Probe&, Collider&, const std::string& event) {
+        if (bystander && !engine.scene().DestroyImmediate(bystander.get())) {
+            ++refused[event];
+        }
+    };
+    zone->GetComponent<test::Probe>()->react = tryDestroy;
+    ball->GetComponent<test::Probe>()->react = tryDestroy;
+    Log::BeginCapture();
+    Steps(2);  // Enter, Stay
+    mover->transform().SetPosition(Vec3(-5, 0, 0));
+    Steps(30);  // Exit; the ball lands on the floor
+    const std::string captured = Log::EndCapture();
+    ASSERT_TRUE(bystander) << "refused, so it stays";
+    for (const char* event : {"Enter", "Stay", "Exit", "Collision"}) {
+        EXPECT_GE(refused[event], 1) << event;
+    }
+    EXPECT_NE(captured.find("use Destroy"), std::string::npos) << captured;
 }
 
 struct ReactCase {
