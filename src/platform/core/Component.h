@@ -25,7 +25,8 @@
 // turn misses it; one destroyed (Destroy) still gets the rest of the frame.
 //
 // Structure changes from any hook: Destroy (end of frame), SetActive, AddComponent,
-// Instantiate. DestroyImmediate is refused inside hooks (logged); see Scene.h.
+// Instantiate. DestroyImmediate is refused inside hooks, physics and UI event
+// callbacks, tween callbacks and routine steps (logged); see Scene.h.
 //
 // Every concrete component puts ENG_COMPONENT(Type) in its class body: it makes
 // the component copyable by Instantiate, names it for the prefab registry and
