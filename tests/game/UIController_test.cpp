@@ -358,7 +358,7 @@ TEST_F(UiControllerTest, PanelOrderAfterAWinATrackLossAndALostBattle) {
           {tapWhenUp(skip), "level gift | INGAME"},
           {tapWhenUp(giftBack), "start menu level | MENU"}}},
         {"death on the track",
-         {{[this] { GameMaster::gameStates = GameStates::ENDGAME; }, "level ingame | ENDGAME"},
+         {{[] { GameMaster::gameStates = GameStates::ENDGAME; }, "level ingame | ENDGAME"},
           {[this] { ctl->OnGameOver(); }, "level ingame lose | ENDGAME"},
           {tapWhenUp(loseBack), "start menu level | MENU"}}},
         {"lost battle",
