@@ -64,7 +64,7 @@ eng::GameObject* FullNeutral() {
       "components": [{"type": "AllyStatus"}, {"type": "AllyTroopAnimator"}, {"type": "AllyJumping"},
                      {"type": "CharactersDeathFX", "deathFX": "prefab:prefabs/fx/DeathFX"}],
       "children": [
-        {"name": "StandardCollider", "tag": "NeutralStandardCollider", "layer": "Soldier",
+        {"name": "StandardCollider", "tag": "NeutralStandardCollider", "layer": "Ally",
          "components": [{"type": "CapsuleCollider", "isTrigger": true, "center": [0, 1, 0], "radius": 0.45},
                         {"type": "AllyCollidingHandler", "bloodFx": "prefab:prefabs/fx/Blood"}]},
         {"name": "JoinTrigger", "layer": "SoldierJoin",

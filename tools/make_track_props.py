@@ -359,7 +359,7 @@ def obstacle_prefabs():
         part("PostCap", "Cube", "DarkMetal", pos=(0, 7.6, 0), scale=[1.2, 0.5, 1.2]),
         node("Hammer", pos=(0, 7.4, 0), comps=[comp("Obstacle8_SlamHammer")], children=[
             part("Handle", "Cube", "Wood", pos=(4.6, 0, 0), scale=[9.2, 0.45, 0.45]),
-            part("Head", "Cylinder", "Steel", pos=(9.2, 0, 0), rot=(90, 0, 0), scale=[2.4, 1.6, 2.4]),
+            part("Head", "Cylinder", "Obstacle", pos=(9.2, 0, 0), rot=(90, 0, 0), scale=[2.4, 1.6, 2.4]),
             part("BandFront", "Cylinder", "DarkMetal", pos=(9.2, 0, -1.45), rot=(90, 0, 0), scale=[2.5, 0.12, 2.5]),
             part("BandBack", "Cylinder", "DarkMetal", pos=(9.2, 0, 1.45), rot=(90, 0, 0), scale=[2.5, 0.12, 2.5]),
             deadly((2.5, 2.5, 3.3), (9.2, 0, 0)),

@@ -1,5 +1,6 @@
 #include "ui/SwipeMenu.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/input/Input.h"
@@ -32,6 +33,13 @@ void SwipeMenu::Start() {
         ui->LayoutNow();
     }
     panelLocation = newLocation = transform().position();
+    // The authored place shows page 1; a menu created after the shared page
+    // moved on (a second menu, a reloaded scene) starts on that page, so the
+    // pages shown agree with the page number the price and the dots read.
+    currentPage = std::clamp(currentPage, 1, std::max(totalPages, 1));
+    panelLocation.x -= static_cast<float>(currentPage - 1) * ScreenWidth();
+    newLocation = panelLocation;
+    transform().SetPosition(panelLocation);
 }
 
 void SwipeMenu::Update() {

@@ -4,7 +4,9 @@
 // OutfitPanel.
 //
 //   - First frame: the step buttons are bound (right: NextPage, left:
-//     PrePage); the container's resting place is where it is.
+//     PrePage); the container's authored place shows page 1, so it rests
+//     (currentPage - 1) screen widths to the left of it (a menu created after
+//     the shared page moved on opens on that page).
 //   - Dragging: the container follows the finger sideways (screen pixels).
 //   - Releasing: a drag shorter than `percentThreshold` of the screen width
 //     leaves the container where the drag left it; a longer one to the left

@@ -363,4 +363,27 @@ TEST_F(OutfitPanelTest, TheStepButtonsAndArrowKeysMovePageByPageAndThePageSurviv
     EXPECT_EQ(Label(unlock), "2000");
 }
 
+TEST_F(OutfitPanelTest, AMenuCreatedOnALaterPageShowsThatPage) {
+    SwipeMenu::currentPage = 3;
+    Open();
+    const float start = PagesX();
+    const auto onScreen = [](const ItemOutfit* tile) {
+        const float x = tile->transform().position().x;
+        return x > 0.0f && x < kW;
+    };
+    EXPECT_TRUE(onScreen(tiles[2][0])) << "page 3 is the one in view";
+    EXPECT_FALSE(onScreen(tiles[0][0]));
+    EXPECT_EQ(Label(unlock), "3000");
+    EXPECT_FALSE(Shown(right->gameObject()));
+    Tap(left->gameObject());
+    Wait(0.6f);
+    Tap(left->gameObject());
+    Wait(0.6f);
+    ASSERT_EQ(SwipeMenu::currentPage, 1);
+    EXPECT_NEAR(PagesX(), start + 2 * kW, 0.5f) << "it started two pages along";
+    Drag(0.25f);
+    EXPECT_EQ(SwipeMenu::currentPage, 2);
+    EXPECT_NEAR(PagesX(), start + kW, 0.5f);
+}
+
 }  // namespace
