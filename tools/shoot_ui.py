@@ -5,8 +5,8 @@ Each view is assets/scene.json with a few overrides on the canvas (and the
 camera in its running pose), written to a temporary scene file and rendered by
 build/release/siegerun under xvfb-run. The "ingame" view also taps the start
 area with a scripted input, so it shows a real run once the flow controllers
-run; the panel views show the panels as authored (once the UI controller runs
-it hides them at start, and a panel then only shows at its point of the flow).
+run; the panel views show the panels as authored, with the UI controller
+switched off (it would hide them at start).
 
 Usage: tools/shoot_ui.py [--out DIR] [--sizes 540x960,1080x2340,1536x2048]
                          [--views menu,ingame,win,...] [--game PATH]
@@ -42,8 +42,11 @@ VIEWS = {
         ['{"t": 0.3, "down": {"at": [0.5, 0.62]}}', '{"t": 0.9, "up": {"at": [0.5, 0.62]}}']),
     "outfits": (MENU_OFF + [active("OutfitMenu", True)], False, 40, []),
 }
+# A panel view switches the UI controller off, so the panel stays as authored
+# (the controller would hide it at start); the panel's own animation runs.
+UI_OFF = {"path": "", "component": "UIController", "fields": {"enabled": False}}
 for _panel in PANELS:
-    VIEWS[_panel] = (MENU_OFF + [active("EndgameUI/" + _panel, True)], True, 160, [])
+    VIEWS[_panel] = (MENU_OFF + [active("EndgameUI/" + _panel, True), UI_OFF], True, 160, [])
 
 
 def preview_scene(scene, canvas_overrides, run_camera):
@@ -80,7 +83,10 @@ def main():
                 json.dump(preview_scene(scene, overrides, run_camera), f)
             for size in args.sizes.split(","):
                 shot = os.path.join(args.out, "%s-%s.png" % (view, size))
-                cmd = ["xvfb-run", "-a", args.game, "--scene", scene_path, "--frames", str(frames),
+                # A screen large enough for the tallest size; -noreset lets
+                # parallel runs share the display server's start.
+                cmd = ["xvfb-run", "-a", "-s", "-screen 0 1600x2400x24 -noreset",
+                       args.game, "--scene", scene_path, "--frames", str(frames),
                        "--screenshot", shot, "--screen", size,
                        "--data-dir", os.path.join(tmp, "data-%s-%s" % (view, size))]
                 if script:

@@ -7,6 +7,7 @@
 // MeshFilter (or with no mesh) draws nothing; one without a material draws
 // with a plain light-grey default.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -50,8 +51,13 @@ class MeshRenderer : public Component {
     void OnDisable() override;
 
   private:
+    friend class RenderWorld;
+
     std::optional<Color> instanceColor_;
     bool ownsFirstMaterial_ = false;
+    // Where RenderWorld lists this renderer while it is enabled (a track holds
+    // thousands; tearing one down must not search the list for each).
+    size_t renderSlot_ = static_cast<size_t>(-1);
 };
 
 }  // namespace eng

@@ -65,8 +65,9 @@ class RenderWorld : public EngineSystem {
     void Remove(Camera* c) { EraseKeepingOrder(cameras_, c); }
     void Add(Light* l) { lights_.push_back(l); }
     void Remove(Light* l) { EraseKeepingOrder(lights_, l); }
-    void Add(MeshRenderer* r) { meshRenderers_.push_back(r); }
-    void Remove(MeshRenderer* r) { EraseUnordered(meshRenderers_, r); }
+    void Add(MeshRenderer* r);
+    // By the renderer's slot: O(1), so a track's teardown stays linear.
+    void Remove(MeshRenderer* r);
     void Add(SpriteRenderer* s) { sprites_.push_back(s); }
     void Remove(SpriteRenderer* s) { EraseUnordered(sprites_, s); }
 
