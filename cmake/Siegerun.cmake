@@ -54,7 +54,10 @@ function(siegerun_shared_layer name)
   # Only directly linked object libraries give their objects, so the layers below
   # (reached through DEPS and the libraries' own dependencies) are not copied in.
   target_link_libraries(${name} PUBLIC ${ARG_LIBS} ${ARG_DEPS})
-  target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  # clang links the sanitizer runtime into executables only; the layers find it there.
+  if(NOT (SIEGERUN_SANITIZE AND CMAKE_CXX_COMPILER_ID MATCHES "Clang"))
+    target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  endif()
   foreach(_lib ${ARG_LIBS})
     set_property(GLOBAL PROPERTY SIEGERUN_SHARED_OF_${_lib} ${name})
   endforeach()
