@@ -541,11 +541,16 @@ def loot(rng):
                         {"type": "MeshRenderer", "materials": ["GoldBright" if n % 2 else "Coin"]},
                         {"type": "BoxCollider", "size": [1, 1, 1]},
                         {"type": "Rigidbody", "mass": 1, "angularDrag": 0.2}], scale=(0.55, 0.06, 0.55)))
-    lid = node("Lid", pos=(0, 2.3, 0), rot=(0, 0, 90), scale=(2.6, 2.2, 2.6), components=[
-        {"type": "MeshFilter", "mesh": "Cylinder"},
-        {"type": "MeshRenderer", "materials": ["ChestRed"]},
-        {"type": "BoxCollider", "size": [1, 1, 1]},
-        {"type": "Rigidbody", "mass": 2, "angularDrag": 0.1}])
+    # The lid flies off whole: red with its gold rims and gems (a cylinder lying along x).
+    lid = node("Lid", pos=(0, 2.3, 0), rot=(0, 0, 90), components=[
+        {"type": "BoxCollider", "size": [2.6, 4.4, 2.6]},
+        {"type": "Rigidbody", "mass": 1.2, "angularDrag": 0.1}], children=[
+        mesh("Shell", "Cylinder", "ChestRed", scale=(2.6, 2.2, 2.6)),
+        mesh("RimL", "Cylinder", "GoldBright", pos=(0, -1.64, 0), scale=(2.72, 0.18, 2.72)),
+        mesh("RimR", "Cylinder", "GoldBright", pos=(0, 1.64, 0), scale=(2.72, 0.18, 2.72)),
+        mesh("Gem1", "Sphere", "GemSapphire", pos=(-1.1, -0.9, -0.84), scale=0.4),
+        mesh("Gem2", "Sphere", "GemEmerald", pos=(-1.1, 0.9, -0.84), scale=0.4),
+        mesh("Gem3", "Sphere", "GemRuby", pos=(-1.3, 0, 0), scale=0.45)])
     planks = []
     for i, (x, z, ry) in enumerate(((-1.6, -1.4, 10), (1.6, -1.4, -12), (-1.8, 1.2, 80), (1.8, 1.2, -75))):
         planks.append(node(f"Plank{i + 1}", pos=(x, 0.9, z), rot=(0, ry, 0), scale=(2.0, 0.16, 0.5), components=[
@@ -621,7 +626,7 @@ def final_bonus_doc():
               for i, (x, z) in enumerate(((-2.2, 34.0), (2.4, 33.8), (-9.0, 37.0), (9.2, 36.5),
                                           (-12.0, 46.0), (12.0, 45.5), (-1.5, 50.0), (1.8, 50.5)))]
     # Gold coins lining the last stretch of the track, pointing the way to the chest.
-    road = [coin_stack(f"Road{i + 1}", (side * 7.0, 0, 6 + i * 3.0), 3, rng)
+    road = [coin_stack(f"Road{i + 1}", (side * 6.3, 0, 6 + i * 3.0), 3, rng)
             for i in range(8) for side in (-1, 1)]
     for i, n in enumerate(road):
         n["name"] = f"Road{i + 1}"
