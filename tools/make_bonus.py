@@ -128,20 +128,20 @@ def write_effects():
 
 
 def write_soldiers():
-    # A defender: a crowd soldier that fights here. It does not gather anyone and
-    # its troop animator stays off: NeutralController plays its states directly.
+    # A defender: a crowd soldier that fights here (its firing events come with the
+    # soldier's model). It does not gather anyone and its troop animator stays off:
+    # NeutralController plays its states directly.
     write("prefabs/bonus/BonusDefender.json", {
         "prefab": "prefabs/NeutralSoldier", "name": "Bonus Defender",
         "overrides": [
             {"path": "", "component": "AllyTroopAnimator", "fields": {"enabled": False}},
             {"path": "JoinTrigger", "active": False},
-            {"path": "Model", "components": [{"type": "AlliesAnimationEventHandle"}]},
         ],
         "components": [{"type": "NeutralController", "allyMAT": "Ally"}],
     })
     # An enemy: a red soldier on a dynamic body, so it falls into the pits; its
-    # hit collider (tagged "EnemyChars") meets bullets, the attack zones and the
-    # dead zones.
+    # hit collider (tagged "EnemyChars", on the Enemy layer) meets bullets, the
+    # attack zones, the floor and the dead zones.
     write("prefabs/bonus/BonusEnemy.json", {
         "prefab": "prefabs/SoldierEnemy", "name": "Bonus Enemy",
         "overrides": [{"path": "Model", "components": [{"type": "EnemyAnimationEvent"}]}],
@@ -153,7 +153,7 @@ def write_soldiers():
              "enemyChar1": "BonusBlood", "enemyChar2": "BonusCoinSpark", "fxScale": 1},
         ],
         "children": [
-            node("HitCollider", tag="EnemyChars", components=[
+            node("HitCollider", tag="EnemyChars", layer="Enemy", components=[
                 {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.45, "height": 2.0},
                 {"type": "EnemyColliderHandle", "bloodFX": "HitCollider/Blood"},
             ], children=[
@@ -643,7 +643,7 @@ def final_bonus_doc():
                 node("LootFloor", pos=(0, -0.55, 36), tag="Terrain", components=[
                     box_collider((80, 1, 60))]),
             ]),
-            node("FinalTrigger", pos=(0, 0, 1.5), components=[
+            node("FinalTrigger", pos=(0, 0, 1.5), layer="TrackTrigger", components=[
                 box_collider((16, 4, 1.5), (0, 2, 0), trigger=True), {"type": "BonusFinalTrigger"}]),
             node("Points", children=[node("DeployAnchor", pos=(0, 0, 26))]),
             chest,
@@ -680,7 +680,12 @@ def environment(fog, cam_target, cam_offset, pitch, fov):
             "type": "RenderSettings", "clearColor": "#7fbcea", "ambient": "#76839c", "fog": True,
             "fogColor": "#cde3ef", "fogStart": fog[0], "fogEnd": fog[1]}]),
         node("Sun", rot=(48, -40, 0), components=[{"type": "Light", "color": "#fff2dc", "intensity": 0.95}]),
+        # The game scene's layer matrix.
         node("Physics", components=[{"type": "PhysicsSettings", "layerMatrix": [
+            {"layer": "Ally", "ignore": ["Ally"], "triggerPairs": True},
+            {"layer": "SoldierJoin", "only": ["Ally"]},
+            {"layer": "TrackTrigger", "only": ["Ally"]},
+            {"layer": "Obstacle", "only": ["Default", "Ally", "AllyBullet", "Obstacle"]},
             {"layer": "AllyBullet", "ignore": ["AllyBullet", "EnemyBullet"]},
             {"layer": "EnemyBullet", "ignore": ["EnemyBullet"]}]}]),
         node("CameraTarget", pos=cam_target),
