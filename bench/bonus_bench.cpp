@@ -60,10 +60,15 @@ class BonusPeak {
             eng::GameObject* hero = eng::Instantiate(*heroTemplate, &crowd->transform());
             allies->alliesCrowd = {eng::Ref<eng::Transform>(hero->transform())};
         }
+        // The game scene's layer matrix.
         std::string error;
         eng::LoadSceneText(
             R"({"objects": [{"name": "Physics", "components": [{"type": "PhysicsSettings",
-                "layerMatrix": [{"layer": "AllyBullet", "ignore": ["AllyBullet", "EnemyBullet"]},
+                "layerMatrix": [{"layer": "Ally", "ignore": ["Ally"], "triggerPairs": true},
+                                {"layer": "SoldierJoin", "only": ["Ally"]},
+                                {"layer": "TrackTrigger", "only": ["Ally"]},
+                                {"layer": "Obstacle", "only": ["Default", "Ally", "AllyBullet", "Obstacle"]},
+                                {"layer": "AllyBullet", "ignore": ["AllyBullet", "EnemyBullet"]},
                                 {"layer": "EnemyBullet", "ignore": ["EnemyBullet"]}]}]}]})",
             "bonus_bench", engine_->scene(), &error);
         for (eng::GameObject* go : off_) {
@@ -123,7 +128,7 @@ class BonusPeak {
     size_t objects() const { return engine_->scene().objectCount(); }
     size_t bullets() const {
         PoolingBullet* pool = PoolingBullet::Instance.get();
-        return pool ? pool->listUse.size() : 0;
+        return pool ? pool->listUse().size() : 0;
     }
 
   private:
