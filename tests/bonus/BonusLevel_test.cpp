@@ -154,8 +154,10 @@ TEST_F(BonusLevelTest, TheFirstPressStartsAStreamOfEnemiesThatMarchOnTheAttackLi
     eng::Random::Seed(7);
     bonus->enemyCount = 4;
     bonus->SpawnAlly();
-    gs.Seconds(1.05f);
-    ASSERT_EQ(bonus->currentEnemy, 1) << "the first comes within 0.5 to 1 s";
+    gs.Seconds(0.45f);
+    EXPECT_EQ(bonus->currentEnemy, 0) << "not before 0.5 s";
+    gs.Seconds(0.6f);
+    ASSERT_GE(bonus->currentEnemy, 1) << "the first comes within 0.5 to 1 s";
     eng::GameObject* first = bonus->listAllEnemies.front().get();
     ASSERT_NE(first, nullptr);
     const eng::Vec3 p = first->transform().position();

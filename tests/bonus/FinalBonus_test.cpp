@@ -160,8 +160,9 @@ TEST_F(FinalBonusTest, TheCrowdLinesUpShootsBurstsTheChestCountsThreeHundredAndD
     const int counting = gs.stats->currentCoins - coins;
     EXPECT_GT(counting, 0);
     EXPECT_LT(counting, 300);
-    EXPECT_EQ(counting % 5, 0) << "5 coins a frame";
     EXPECT_EQ(counting, fb->CoinsCounted());
+    gs.Frames(1);
+    EXPECT_EQ(gs.stats->currentCoins - coins, counting + 5) << "5 coins a frame";
 
     gs.Seconds(0.4f);
     EXPECT_FALSE(gs.Played("WinningBonus"));
