@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -90,12 +91,22 @@ class BonusPeak {
         for (int i = 0; i < kEnemies; ++i) {
             bonus_->SpawnEnemy();
         }
-        // Straight to the attack line, in rows across the lanes.
-        for (size_t i = 0; i < bonus_->listAllEnemies.size(); ++i) {
-            eng::Transform& t = bonus_->listAllEnemies[i]->transform();
-            eng::DOKill(t);
-            t.SetPosition({-6.0f + static_cast<float>(i % 12), 0.0f,
-                           16.6f + 1.3f * static_cast<float>(i / 12)});
+        // Straight to the attack line, a row of lanes at a time, as if they had
+        // marched: through the defenders' range (they become targets) onto the
+        // line (their attack starts), then to their places in the crowd there.
+        const auto& enemies = bonus_->listAllEnemies;
+        auto place = [&](size_t row, float z) {
+            for (size_t i = row * 12; i < std::min(enemies.size(), row * 12 + 12); ++i) {
+                eng::Transform& t = enemies[i]->transform();
+                eng::DOKill(t);
+                t.SetPosition({-6.0f + static_cast<float>(i % 12), 0.0f, z});
+            }
+            Run(3);
+        };
+        for (size_t row = 0; row * 12 < enemies.size(); ++row) {
+            place(row, 24.0f);
+            place(row, 16.0f);
+            place(row, 16.3f + 1.3f * static_cast<float>(row));
         }
         Run(static_cast<int>(3.5f / kDt));  // the defenders reach their places
     }
