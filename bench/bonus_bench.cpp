@@ -104,9 +104,9 @@ class BonusPeak {
             Run(3);
         };
         for (size_t row = 0; row * 12 < enemies.size(); ++row) {
-            place(row, 24.0f);
-            place(row, 16.0f);
-            place(row, 16.3f + 1.3f * static_cast<float>(row));
+            place(row, 28.0f);
+            place(row, 20.0f);
+            place(row, 20.3f + 1.3f * static_cast<float>(row));
         }
         Run(static_cast<int>(3.5f / kDt));  // the defenders reach their places
     }

@@ -374,12 +374,23 @@ def torch(name, pos):
 
 ARENA_HALF = 16.0
 HERO_Z = 3.0  # where the hero stands (the crowd's origin + 3)
+# Laid out for the bonus camera: from (0, 19.5, -6) down 30 degrees (fov 75; the
+# follow offset is the running one, (0, 14, camZ)). On a 16:9 screen the spawn
+# button hides the ground from z 5 to 8, so the rows stand beyond it and the
+# hero at his post in the strip below it.
+MARKER_Z = 12.5   # the first row; the next ones 1.5 back each
+BARRIER_Z = 14.6
+LINE_Z = 20.0     # the enemies' goal and attack line
+REACH = 10.0      # how deep the defenders' range reaches beyond the line
+PITS_Z = (26.0, 36.0)
+SPAWNER_Z = -3.0  # the defenders come from below the screen's edge
+GATE_Z = -14.0  # behind the win shot, which looks from (0, 9, -9)
 
 
 def defence_module(name, note, seed, *, floor_material, holes, pits, castle_z, big_castle,
                    spawner_z, row_half, marker_z, extra):
     rng = random.Random(seed)
-    z_near, z_far = -24.0, castle_z + 12.0
+    z_near, z_far = -16.0, castle_z + 12.0
     ground = field_with_holes(ARENA_HALF, z_near, z_far, holes, floor_material)
     # Grass all around the field, never under it (the holes show their pits).
     outer = 70.0
@@ -395,20 +406,29 @@ def defence_module(name, note, seed, *, floor_material, holes, pits, castle_z, b
     dec = decor(name, 16, density=0.9, min_x=ARENA_HALF + 2.5)
     dec["position"] = [0, 0, (z_near + z_far) / 2]
     ground.append(dec)
-    ground.append(node("Treasure", children=treasure_row(rng, 8.0, castle_z - 3.0, (-12.5, 12.5), "Side")
+    ground.append(node("Treasure", children=treasure_row(rng, BARRIER_Z, castle_z - 3.0, (-12.5, 12.5), "Side")
                        + [gold_pile("CastlePileL", (-13.5, 0.3, castle_z - 4), 1.8, rng, gems=4),
                           gold_pile("CastlePileR", (13.5, 0.3, castle_z - 4), 1.8, rng, gems=4)]))
     # Coins strewn over no man's land, between the sandbags and the attack line.
     strewn = []
     for i in range(26):
         strewn.append(mesh(f"Coin{i + 1}", "Cylinder", "Coin" if i % 3 else "GoldBright",
-                           pos=(rng.uniform(-13, 13), 0.03, rng.uniform(7.5, 14.5)),
+                           pos=(rng.uniform(-13, 13), 0.03, rng.uniform(BARRIER_Z + 1.0, LINE_Z - 1.0)),
                            rot=(rng.uniform(-8, 8), rng.uniform(0, 360), rng.uniform(-8, 8)),
                            scale=(0.6, 0.03, 0.6)))
     ground.append(node("StrewnCoins", children=strewn))
     ground.append(node("Torches", children=[
         torch(f"Torch{i + 1}", (side * (ARENA_HALF - 1.0), 0, z))
-        for i, (side, z) in enumerate(((-1, 8), (1, 8), (-1, 30), (1, 30)))]))
+        for i, (side, z) in enumerate(((-1, BARRIER_Z), (1, BARRIER_Z), (-1, 34), (1, 34)))]))
+    # The hero's post behind the lines: a blue carpet and two banners.
+    ground.append(node("CommandPost", pos=(0, 0, HERO_Z), children=[
+        mesh("Carpet", "Cube", "Banner", pos=(0, 0.01, 0), scale=(2.4, 0.02, 2.0)),
+        mesh("CarpetTrim", "Cube", "GoldBright", pos=(0, 0.005, 0), scale=(2.6, 0.01, 2.2))] + [
+        node(f"Banner{tag}", pos=(side * 1.9, 0, -0.6), children=[
+            mesh("Pole", "Cylinder", "FlagPole", pos=(0, 1.5, 0), scale=(0.12, 1.5, 0.12)),
+            mesh("Cloth", "Cube", "Banner", pos=(-side * 0.6, 2.4, 0), scale=(1.1, 0.7, 0.06)),
+            mesh("Tip", "Sphere", "GoldBright", pos=(0, 3.05, 0), scale=0.24)])
+        for side, tag in ((-1, "L"), (1, "R"))]))
     doc = node(
         name,
         components=[
@@ -425,12 +445,12 @@ def defence_module(name, note, seed, *, floor_material, holes, pits, castle_z, b
         ],
         children=[
             node("Ground", children=ground),
-            node("AllySpawner", pos=(0, 0, -12)),
+            node("AllySpawner", pos=(0, 0, SPAWNER_Z)),
             node("EnemySpawner", pos=(0, 0, spawner_z)),
-            attack_zone(16.0, ARENA_HALF, 16.0),
+            attack_zone(LINE_Z, ARENA_HALF, REACH),
             markers(marker_z, row_half),
-            sandbag_line("Barrier", 5.6, 9.45, rng),
-            home_gate(-15.0),
+            sandbag_line("Barrier", BARRIER_Z, 9.45, rng),
+            home_gate(GATE_Z),
             enemy_castle((0, 0, castle_z), big_castle),
             node("DeadZones", children=pits),
         ] + extra)
@@ -441,18 +461,18 @@ def defence_module(name, note, seed, *, floor_material, holes, pits, castle_z, b
 def write_defence_levels():
     notes = []
     # A meadow before a small castle; spike pits swallow the two outer lanes.
-    pits = [(-7.3, -5.2, 21.0, 31.0), (4.2, 6.3, 21.0, 31.0)]
+    pits = [(-7.3, -5.2) + PITS_Z, (4.2, 6.3) + PITS_Z]
     notes.append(("BonusDefence", defence_module(
         "BonusDefence",
         "A meadow before a small castle: spike pits swallow the enemies of the outer lanes.",
         "BonusDefence", floor_material="TrackSand", holes=pits,
         pits=[spike_pit(f"Pit{i + 1}", *p) for i, p in enumerate(pits)],
-        castle_z=50.0, big_castle=False, spawner_z=45.0, row_half=7.0, marker_z=3.0, extra=[])))
+        castle_z=56.0, big_castle=False, spawner_z=50.0, row_half=7.0, marker_z=MARKER_Z, extra=[])))
 
     # A stone courtyard; the enemies cross a moat on a narrow bridge, and those
     # beside the bridge fall into the water.
     bridge = 4.2
-    moat_z0, moat_z1 = 20.0, 30.5
+    moat_z0, moat_z1 = PITS_Z[0], PITS_Z[1] + 0.5
     holes = [(-ARENA_HALF, -bridge, moat_z0, moat_z1), (bridge, ARENA_HALF, moat_z0, moat_z1)]
     moat = []
     for i, (x0, x1, z0, z1) in enumerate(holes):
@@ -483,7 +503,7 @@ def write_defence_levels():
         "A stone courtyard before a fortress: the enemies cross a moat on a narrow bridge and "
         "those beside it fall into the water.",
         "BonusDefence_Bridge", floor_material="Courtyard", holes=holes, pits=moat,
-        castle_z=54.0, big_castle=True, spawner_z=48.0, row_half=7.0, marker_z=3.0,
+        castle_z=60.0, big_castle=True, spawner_z=54.0, row_half=7.0, marker_z=MARKER_Z,
         extra=[bridge_node])))
     return notes
 
@@ -704,9 +724,20 @@ def game_master(extra=()):
         {"type": "EndgameController"}, {"type": "BloodFXDelayer"}] + list(extra))
 
 
+def services():
+    """The bullet pool, the player's stats (the coins) and the sounds of a fight."""
+    return [
+        node("PoolingBullet", components=[{"type": "PoolingBullet", "bulletTemplate": "prefab:prefabs/Bullet"}]),
+        node("PlayerStats", components=[{"type": "PlayerStats"}]),
+        node("AudioManager", components=[{"type": "AudioManager", "soundsFX": [
+            "Death", "Explosion", "LoseWithLaugh", "WinningBonus", "PistolSound1", "PistolSound2",
+            "PistolSound3", "RifleBurst", "RifleBurst1"], "musics": ["Running"]}]),
+    ]
+
+
 def viewer_bonus(module):
-    objs = environment((60, 90), (0, 5.5, 10), (0, 5, -16), 30, 75)
-    objs += [
+    objs = environment((60, 90), (0, 5.5, 10), (0, 14, -16), 30, 75)
+    objs += services() + [
         game_master(),
         node("Crowd", components=[{"type": "AlliesController"}], children=[
             nest("prefabs/MainPlayer", "Main Player")]),
@@ -725,7 +756,7 @@ def viewer_final_bonus(count):
         crowd.append(nest("prefabs/NeutralSoldier", f"Soldier{i + 1}", pos=(x, 0, z + rng.uniform(-0.1, 0.1)),
                           overrides=[{"path": "JoinTrigger", "active": False}]))
     paths = ["Crowd/Main Player"] + [f"Crowd/Soldier{i + 1}" for i in range(len(pts))]
-    objs += [
+    objs += services() + [
         game_master(),
         node("Crowd", components=[{"type": "AlliesController", "alliesCrowd": paths}], children=crowd),
         nest("prefabs/track/StartPiece", "StartPiece", pos=(0, 0, -6.25)),
@@ -748,17 +779,18 @@ def readme_section(notes):
     lines = ["## Bonus maps and the final bonus (`tools/make_bonus.py`)", "",
              "- The order of `mapItemBonus` is saved (the chosen bonus map's index): append only.",
              "  Today: 0 `BonusDefence`, 1 `BonusRun_CoinRoad`, 2 `BonusDefence_Bridge`.",
-             "- A defence level (`BonusLevelController`; its root stays at the origin): the hero",
-             "  stands at (0, 0, 3); defenders run out of the home `Gate` (z -15) from `AllySpawner`",
-             "  (z -12) to the rows of `AllyPositions` (z 3, 1.5, 0; the markers' parent is turned",
-             "  180 degrees, so marker 0's local x +7 is world x -7: 8 places a row at odd x, the",
-             "  hero between the middle two of the first row); the enemies come out of the",
-             "  `Castle` from `EnemySpawner` and march to `AttackZone` (z 16): `AttackZone/AllyRange`",
-             "  (`AttackZoneAlly`, z 17..33) makes them targets, `AttackZone/EnemyLine`",
-             "  (`AttackZoneEnemy`, z 15..17) starts their fire. The floor is solid (`Ground/Near`,",
-             "  `Far`, `Band*`, tagged \"Terrain\") with holes over the `DeadZones`, whose bottoms",
-             "  carry `DeadZone`: an enemy walking over a hole falls and dies there (5 coins, the",
-             "  castle shakes with a puff of `Castle/Dust`). The bonus camera sees from z -2 up.",
+             "- A defence level (`BonusLevelController`; its root stays at the origin) is laid",
+             "  out for the bonus camera, from (0, 19.5, -6) down 30 degrees: the hero stands at his",
+             "  post at (0, 0, 3), below the spawn button on the screen; defenders run from",
+             "  `AllySpawner` (z -3, in front of the home `Gate`) to the rows of `AllyPositions`",
+             "  (z 12.5, 11, 9.5; the markers' parent is turned 180 degrees, so marker 0's local",
+             "  x +7 is world x -7: 8 places a row at odd x) behind the `Barrier` (z 14.6); the",
+             "  enemies come out of the `Castle` from `EnemySpawner` and march to `AttackZone`",
+             "  (z 20): `AttackZone/AllyRange` (`AttackZoneAlly`, z 21..31) makes them targets,",
+             "  `AttackZone/EnemyLine` (`AttackZoneEnemy`, z 19..21) starts their fire. The floor",
+             "  is solid (`Ground/Near`, `Far`, `Band*`, tagged \"Terrain\") with holes over the",
+             "  `DeadZones` (z 26..36), whose bottoms carry `DeadZone`: an enemy walking over a hole",
+             "  falls and dies there (5 coins, the castle shakes with a puff of `Castle/Dust`).",
              "- Templates: `prefabs/bonus/BonusDefender` (a `NeutralSoldier` with `NeutralController`,",
              "  its join trigger off), `prefabs/bonus/BonusEnemy` (a `SoldierEnemy` on a dynamic body",
              "  with `EnemyController` and the hit collider `HitCollider`, tagged \"EnemyChars\").",

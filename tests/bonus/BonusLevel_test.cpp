@@ -66,7 +66,7 @@ TEST_F(BonusLevelTest, TheHeroStepsForwardAndFightsFirstAndTheButtonSendsADefend
     EXPECT_TRUE(defender->GetComponent<NeutralController>()->isMoving) << "running to its place";
     gs.Seconds(BonusLevelController::kAllyRunSeconds + 0.1f);
     EXPECT_FALSE(defender->GetComponent<NeutralController>()->isMoving);
-    ExpectNear(defender->transform().position(), {-7.0f, 0.0f, 3.0f});
+    ExpectNear(defender->transform().position(), {-7.0f, 0.0f, 12.5f});
 }
 
 TEST_F(BonusLevelTest, DefendersFillRowsTowardPlusXAndTheTwentySecondPressDoesNothing) {
@@ -76,8 +76,8 @@ TEST_F(BonusLevelTest, DefendersFillRowsTowardPlusXAndTheTwentySecondPressDoesNo
     ASSERT_EQ(bonus->listAllies.size(), 22u);
     for (int i = 0; i < BonusLevelController::kMaxAllies; ++i) {
         SCOPED_TRACE(i);
-        // Rows of 8 at odd x (the hero stands between the middle two), 1.5 apart.
-        const eng::Vec3 want(-7.0f + 2.0f * (i % 8), 0.0f, 3.0f - 1.5f * (i / 8));
+        // Rows of 8 at odd x, 1.5 apart.
+        const eng::Vec3 want(-7.0f + 2.0f * (i % 8), 0.0f, 12.5f - 1.5f * (i / 8));
         ExpectNear(bonus->listAllies[static_cast<size_t>(i) + 1]->transform().position(), want);
     }
 
@@ -119,7 +119,7 @@ TEST_F(BonusLevelTest, ADeadDefenderFreesItsPlaceAndTheNextOneTakesIt) {
     gs.Seconds(BonusLevelController::kAllyRunSeconds);
     eng::Ref<eng::GameObject> second = bonus->listAllies[2];
     const eng::Vec3 place = second->transform().position();
-    ExpectNear(place, {-5.0f, 0.0f, 3.0f});
+    ExpectNear(place, {-5.0f, 0.0f, 12.5f});
 
     second->GetComponent<NeutralController>()->damageCount = NeutralController::kHitsToDie - 1;
     gs.Frames(2);
