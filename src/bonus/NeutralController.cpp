@@ -5,6 +5,7 @@
 #include "battle/HeroAnimator.h"
 #include "bonus/BonusLevelController.h"
 #include "crowd/CharactersDeathFX.h"
+#include "game/GameMaster.h"
 #include "game/Utilities.h"
 #include "platform/core/Random.h"
 #include "platform/prefab/ComponentRegistry.h"
@@ -84,7 +85,9 @@ void NeutralController::Update() {
         return;
     }
     const auto& enemies = bonus->listEnemies;
-    if (!enemies.empty()) {
+    if (GameMaster::gameStates == GameStates::ENDGAME) {
+        // The fight is over: the ending turns and dances the defenders.
+    } else if (!enemies.empty()) {
         if (const eng::GameObject* first = enemies.front().get()) {
             eng::Vec3 at = first->transform().position();
             at.y = transform().position().y;

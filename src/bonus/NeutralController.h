@@ -3,7 +3,8 @@
 // on every defender. Does nothing while `isMoving` (true from creation: on the
 // track, and while a defender runs to its place).
 //
-// Every frame once it stands, while BonusLevelController::Instance exists:
+// Every frame once it stands, while BonusLevelController::Instance exists (the
+// first three only until the game state is ENDGAME, when the ending takes over):
 //   - faces the first enemy of the bonus level's listEnemies (staying upright);
 //   - with enemies in reach and `canShoot`: shoots, that is the hero (it has a
 //     HeroAnimator) gets OnShoot1Trigger, any other soldier plays "Shoot1" on

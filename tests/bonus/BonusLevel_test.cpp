@@ -187,6 +187,7 @@ TEST_F(BonusLevelTest, TheLastEnemyKilledWinsWhileOthersStillWalk) {
     gs.Spawn(*bonus);
     gs.Seconds(2.5f);
     ASSERT_EQ(bonus->listAllEnemies.size(), 3u);
+    bonus->listEnemies.push_back(bonus->listAllEnemies.back());  // one in the defenders' range
     bonus->enemyDeathCount = 1;
     BonusScene::EnemyDies(*bonus, bonus->listAllEnemies.front().get());
     gs.Frames(1);
@@ -199,7 +200,13 @@ TEST_F(BonusLevelTest, TheLastEnemyKilledWinsWhileOthersStillWalk) {
     ExpectNear(gs.target->transform().position(), {0.0f, -5.0f, 7.0f}, 0.01f);
     EXPECT_FLOAT_EQ(gs.rig->fieldOfView, 90.0f);
     EXPECT_NEAR(bonus->listAllies[1]->transform().forward().z, -1.0f, 1e-3f)
-        << "the defenders turn to the camera";
+        << "the defenders turn to the camera, whatever enemy is still in range";
+    EXPECT_EQ(bonus->listAllies[1]
+                  ->GetComponent<NeutralController>()
+                  ->anim->GetCurrentAnimatorStateInfo(0)
+                  .name,
+              "Dance")
+        << "and dance, not back to idle";
     gs.Seconds(2.5f);
     EXPECT_FALSE(gs.Logged("level_004_win")) << "the panel waits 6 s";
     gs.Seconds(0.4f);
