@@ -222,16 +222,21 @@ def field_with_holes(width_half, z0, z1, holes, material):
     return pieces
 
 
+# Everything under the field lies below the game scene's far ground (a plane at
+# y -0.15 that the background keeps under the whole world), so a hole shows its
+# bottom just above that plane: what falls in sinks out of sight.
+HOLE_BOTTOM = -0.12
+
+
 def spike_pit(name, x0, x1, z0, z1, depth=3.0):
-    """A pit the enemies fall into: dark walls, a bed of spikes, hazard rims, the dead zone."""
+    """A pit the enemies fall into: a dark bottom bristling with spikes, hazard rims,
+    and the dead zone `depth` down."""
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     w, d = x1 - x0, z1 - z0
     parts = [
-        mesh("Bed", "Cube", "PitDark", pos=(0, -depth - 0.1, 0), scale=(w, 0.2, d)),
-        mesh("WallL", "Cube", "PitDark", pos=(-w / 2 + 0.05, -depth / 2, 0), scale=(0.1, depth, d)),
-        mesh("WallR", "Cube", "PitDark", pos=(w / 2 - 0.05, -depth / 2, 0), scale=(0.1, depth, d)),
-        mesh("WallNear", "Cube", "PitDark", pos=(0, -depth / 2, -d / 2 + 0.05), scale=(w, depth, 0.1)),
-        mesh("WallFar", "Cube", "PitDark", pos=(0, -depth / 2, d / 2 - 0.05), scale=(w, depth, 0.1)),
+        mesh("Bed", "Cube", "PitDark", pos=(0, HOLE_BOTTOM - 0.01, 0), scale=(w, 0.02, d)),
+        mesh("LipL", "Cube", "SpikeIron", pos=(-w / 2 + 0.06, -0.06, 0), scale=(0.12, 0.12, d)),
+        mesh("LipR", "Cube", "SpikeIron", pos=(w / 2 - 0.06, -0.06, 0), scale=(0.12, 0.12, d)),
     ]
     # Orange and black rims so the danger reads from afar.
     for side, tag in ((-1, "L"), (1, "R")):
@@ -245,9 +250,9 @@ def spike_pit(name, x0, x1, z0, z1, depth=3.0):
     for i in range(n):
         z = -d / 2 + (i + 0.5) * d / n
         for j, x in enumerate((-w / 4, w / 4)):
-            spikes.append(node(f"Spike{i + 1}_{j + 1}", pos=(x, -depth, z + (0.3 if j else -0.3)), children=[
-                mesh("Base", "Cylinder", "SpikeRed", pos=(0, 0.08, 0), scale=(0.55, 0.08, 0.55)),
-                mesh("Tip", "Cone", "SpikeIron", pos=(0, 0.55, 0), scale=(0.4, 0.9, 0.4))]))
+            spikes.append(node(f"Spike{i + 1}_{j + 1}", pos=(x, HOLE_BOTTOM, z + (0.3 if j else -0.3)), children=[
+                mesh("Base", "Cylinder", "SpikeRed", pos=(0, 0.06, 0), scale=(0.5, 0.06, 0.5)),
+                mesh("Tip", "Cone", "SpikeIron", pos=(0, 0.4, 0), scale=(0.34, 0.62, 0.34))]))
     parts.append(node("Spikes", children=spikes))
     parts.append(node("DeadZone", pos=(0, -depth + 0.2, 0), components=[
         box_collider((w, 0.4, d)), {"type": "DeadZone"}]))
@@ -339,13 +344,16 @@ def markers(z, half_row):
         node("AllyPosition0", pos=(half_row, 0, 0)), node("AllyPosition1", pos=(-half_row, 0, 0))])
 
 
-def treasure_row(rng, z0, z1, xs, prefix):
-    """Coin stacks and gold piles along the sides of the field, clear of the lanes."""
+def treasure_row(rng, z0, z1, xs, prefix, holes=()):
+    """Coin stacks and gold piles along the sides of the field, clear of the lanes
+    and of the holes (x0, x1, z0, z1) in it."""
     items = []
     n = 0
     z = z0
     while z < z1:
         for x in xs:
+            if any(h[0] - 1.5 <= x <= h[1] + 1.5 and h[2] - 1.5 <= z <= h[3] + 1.5 for h in holes):
+                continue
             n += 1
             if n % 3 == 0:
                 items.append(gold_pile(f"{prefix}Pile{n}", (x + rng.uniform(-0.6, 0.6), 0.15, z), rng.uniform(0.8, 1.2), rng))
@@ -406,7 +414,7 @@ def defence_module(name, note, seed, *, floor_material, holes, pits, castle_z, b
     dec = decor(name, 16, density=0.9, min_x=ARENA_HALF + 2.5)
     dec["position"] = [0, 0, (z_near + z_far) / 2]
     ground.append(dec)
-    ground.append(node("Treasure", children=treasure_row(rng, BARRIER_Z, castle_z - 3.0, (-12.5, 12.5), "Side")
+    ground.append(node("Treasure", children=treasure_row(rng, BARRIER_Z, castle_z - 3.0, (-12.5, 12.5), "Side", holes)
                        + [gold_pile("CastlePileL", (-13.5, 0.3, castle_z - 4), 1.8, rng, gems=4),
                           gold_pile("CastlePileR", (13.5, 0.3, castle_z - 4), 1.8, rng, gems=4)]))
     # Coins strewn over no man's land, between the sandbags and the attack line.
@@ -478,11 +486,12 @@ def write_defence_levels():
     for i, (x0, x1, z0, z1) in enumerate(holes):
         w, d = x1 - x0, z1 - z0
         moat.append(node(f"Moat{i + 1}", pos=((x0 + x1) / 2, 0, (z0 + z1) / 2), children=[
-            mesh("Water", "Cube", "Water", pos=(0, -1.2, 0), scale=(w, 0.1, d)),
-            mesh("Foam", "Cube", "WaterFoam", pos=(0, -1.14, -d / 2 + 0.25), scale=(w, 0.04, 0.3)),
-            mesh("Bed", "Cube", "PitDark", pos=(0, -4.1, 0), scale=(w, 0.2, d)),
-            mesh("WallNear", "Cube", "CastleStoneDark", pos=(0, -0.6, -d / 2 + 0.1), scale=(w, 1.2, 0.2)),
-            mesh("WallFar", "Cube", "CastleStoneDark", pos=(0, -0.6, d / 2 - 0.1), scale=(w, 1.2, 0.2)),
+            mesh("Water", "Cube", "Water", pos=(0, HOLE_BOTTOM + 0.01, 0), scale=(w, 0.02, d)),
+            mesh("FoamNear", "Cube", "WaterFoam", pos=(0, HOLE_BOTTOM + 0.03, -d / 2 + 0.3), scale=(w, 0.02, 0.4)),
+            mesh("FoamFar", "Cube", "WaterFoam", pos=(0, HOLE_BOTTOM + 0.03, d / 2 - 0.3), scale=(w, 0.02, 0.4)),
+            # Stone kerbs along both banks (no colliders: the enemies walk over them).
+            mesh("KerbNear", "Cube", "CastleStoneDark", pos=(0, 0.08, -d / 2 - 0.15), scale=(w, 0.16, 0.3)),
+            mesh("KerbFar", "Cube", "CastleStoneDark", pos=(0, 0.08, d / 2 + 0.15), scale=(w, 0.16, 0.3)),
             node("DeadZone", pos=(0, -3.8, 0), components=[box_collider((w, 0.4, d)), {"type": "DeadZone"}]),
         ]))
     rails = []
