@@ -179,8 +179,8 @@ void BonusLevelController::SpawnAlly() {
     }
     const eng::GameObject* tmpl = allyTemplate.get();
     if (!tmpl || allyPosition.size() < 2) {
-        if (!markersLogged_) {
-            markersLogged_ = true;
+        if (!wiringLogged_) {
+            wiringLogged_ = true;
             eng::Log::Error("BonusLevelController on '{}': {}; no defender is sent",
                             gameObject().name,
                             tmpl ? "allyPosition needs two markers" : "no ally template");
@@ -203,9 +203,10 @@ void BonusLevelController::SpawnAlly() {
         soldier = defender->AddComponent<NeutralController>();
     }
     soldier->isMoving = true;
-    if (!soldier->allyMAT) {
-        GameMaster* gm = GameMaster::Instance.get();
-        if (AlliesController* crowd = gm ? gm->alliesController.get() : nullptr) {
+    // The crowd's colour, as its gathered soldiers wear it; else the template's.
+    GameMaster* gm = GameMaster::Instance.get();
+    if (AlliesController* crowd = gm ? gm->alliesController.get() : nullptr) {
+        if (crowd->allyMaterial) {
             soldier->allyMAT = crowd->allyMaterial;
         }
     }
@@ -287,8 +288,8 @@ void BonusLevelController::SpawnEnemy() {
     }
     const eng::GameObject* tmpl = enemyTemplate.get();
     if (!tmpl) {
-        if (!markersLogged_) {
-            markersLogged_ = true;
+        if (!wiringLogged_) {
+            wiringLogged_ = true;
             eng::Log::Error("BonusLevelController on '{}': no enemy template; no enemy comes",
                             gameObject().name);
         }

@@ -116,5 +116,5 @@ class BonusLevelController : public eng::Component {
 
     float cooldown_ = 0.0f;
     bool ended_ = false;
-    bool markersLogged_ = false;
+    bool wiringLogged_ = false;
 };
