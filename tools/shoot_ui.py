@@ -29,8 +29,8 @@ def active(path, on):
 
 
 MENU_OFF = [active("Tutorial", False), active("MainMenu", False), active("PanelStart", False)]
-PANELS = ["WinPanel", "LosePanel", "BonusGiftPanel", "SurpriseGift", "ChestRewardPanel",
-          "RatingPanel", "SettingOption"]
+PANELS = ["WinPanel", "LosePanel", "BonusGiftPanel", "SurpriseGiftPanel", "ChestPanel",
+          "RatingPanel", "SettingsPanel"]
 
 # view: (canvas overrides, running camera, frames, input script lines)
 VIEWS = {

@@ -196,7 +196,9 @@ TEST_F(GameScene, EveryReferenceTheControllersUseIsSet) {
     for (const auto& [name, set] : uiFields) {
         EXPECT_TRUE(set) << "UIController." << name;
     }
-    ASSERT_EQ(ui->backToMenuButton.size(), 3u);
+    // The lose panel's retry and the continue and skip buttons of the gift, surprise and chest
+    // panels.
+    ASSERT_EQ(ui->backToMenuButton.size(), 7u);
     for (const auto& b : ui->backToMenuButton) {
         EXPECT_TRUE(b);
     }

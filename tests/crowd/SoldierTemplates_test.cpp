@@ -100,7 +100,8 @@ TEST_F(SoldierTemplates, SoldiersHaveTheStructureTheCrowdCodeReadsAndStayLight) 
         bool hero;
         size_t maxObjects;
     };
-    const Case cases[] = {{"prefabs/NeutralSoldier", false, 21}, {"prefabs/MainPlayer", true, 21}};
+    // The hero alone also carries every outfit on its head slot (27 small models).
+    const Case cases[] = {{"prefabs/NeutralSoldier", false, 21}, {"prefabs/MainPlayer", true, 240}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefab);
         GameObject* s = eng::Prefabs::Get(c.prefab);

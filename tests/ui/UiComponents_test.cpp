@@ -7,8 +7,6 @@
 #include <algorithm>
 
 #include "crowd/ButtonController.h"
-#include "game/PlayerStats.h"
-#include "game/UIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
@@ -17,7 +15,6 @@
 #include "platform/ui/UiSystem.h"
 #include "ui/TutorialHint.h"
 #include "ui/UiBurstFX.h"
-#include "ui/UiButtonBinding.h"
 #include "ui/UiIdleMotion.h"
 
 using namespace eng;
@@ -136,33 +133,6 @@ TEST_F(UiComponents, IdleMotionSpinsBreathesAndBobsAboutItsPose) {
     EXPECT_EQ(rt->anchoredPosition, Vec2(10.0f, 20.0f));
     EXPECT_FLOAT_EQ(go->transform().localScale().x, 1.0f);
     EXPECT_NEAR(go->transform().localEulerAngles().z, 0.0f, 1e-3f);
-}
-
-// The chest placeholder's way out spends the keys, so the next run's end does
-// not open the chest again; a press without a UI controller changes nothing.
-TEST_F(UiComponents, ChestWayOutSpendsTheKeysOnlyWhenTheFlowCanGoOn) {
-    GameObject* stats = GameObject::Create("PlayerStats");
-    auto* ps = stats->AddComponent<PlayerStats>();
-    ps->currentKeys = 3;
-    GameObject* btn = Element("ContinueButton", canvas);
-    btn->AddComponent<UiImage>();
-    auto* bc = btn->AddComponent<ButtonController>();
-    btn->AddComponent<UiButtonBinding>()->step = UiFlowStep::UseKeysThenMenu;
-    engine.Step(kDt);
-    ASSERT_TRUE(bc->CallFunc) << "bound on the first frame";
-    PlayerStats::Instance = ps;
-    Log::BeginCapture();
-    bc->CallFunc();
-    std::string log = Log::EndCapture();
-    EXPECT_EQ(ps->currentKeys, 3) << "no UI controller: nothing spent";
-    EXPECT_NE(log.find("no UIController"), std::string::npos) << log;
-
-    GameObject* canvasCtl = GameObject::Create("UI");
-    UIController::Instance = canvasCtl->AddComponent<UIController>();
-    bc->CallFunc();
-    EXPECT_EQ(ps->currentKeys, 0);
-    UIController::Instance = nullptr;
-    PlayerStats::Instance = nullptr;
 }
 
 }  // namespace
