@@ -719,21 +719,48 @@ def write_castle_parts():
         mesh("ArmR", "Cube", "KingRobe", pos=(0.38, 1.1, 0), rot=(0, 0, 12), scale=(0.16, 0.55, 0.16)),
         mesh("Sceptre", "Cylinder", "Gold", pos=(0.46, 1.05, 0.12), scale=(0.05, 0.35, 0.05)),
     ]
+    # KingDeathFX throws the body once (direction x force for one physics step:
+    # 9 up and 6 toward the crowd per second, from the top of the gate) and plays
+    # the impact where it lands. Physics reports the body's contacts to the body,
+    # so KingImpactRelay there hands them to KingDeathFX on the root.
     write("prefabs/castles/King.json", node(
-        "King", children=[node("Model", children=[
+        "King", components=[
+            {"type": "KingDeathFX", "direction": [0, 9, -6], "force": 100,
+             "deathEffect": "prefab:prefabs/battle/KingImpact", "king1": "KingRobe", "playTimes": 1},
+        ], children=[node("Model", children=[
             node("Body", components=[
                 {"type": "Rigidbody", "mass": 2, "drag": 0.1, "angularDrag": 0.5},
                 box_collider((0.9, 2.0, 0.8), (0, 1.0, 0)),
                 {"type": "SphereCollider", "isTrigger": True, "center": [0, 1.0, 0], "radius": 1.1},
+                {"type": "KingImpactRelay"},
             ], children=body_parts),
         ])]))
     # The boss: the boss soldier 1.6 times as large, dark red with gold trim.
     trim = "BossRed"
     write("prefabs/castles/Boss.json", {
         "prefab": "prefabs/SoldierBoss", "name": "Boss", "scale": 1.6,
-        "components": [{"type": "BaseEnemyObj", "typeEnemy": 1, "blood": 60, "power": 60,
-                        "armor": 2, "originBlood": 60}],
+        "components": [
+            {"type": "BaseEnemyObj", "typeEnemy": 1, "blood": 60, "power": 60, "armor": 2,
+             "originBlood": 60},
+            {"type": "BossAnimator"},
+            # One gun per BossGuns value: Dual_Pistol, AKM, Nova, Gatling, Bazooka, Canon.
+            {"type": "BossEquipment", "luxuryGuns": [
+                "SoldierPistol", "SoldierRifle", "SoldierShotgun", "SoldierGatling",
+                "SoldierBazooka", "SoldierCanon"]},
+            {"type": "BossHealthBar", "healthBarTemplate": "prefab:prefabs/ui/BossHealthBar"},
+            {"type": "CharactersDeathFX", "fxScale": 1.6},
+        ],
+        "children": [
+            node("HitCollider", tag="EnemyChars", components=[
+                {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.5,
+                 "height": 2.0},
+                {"type": "EnemyColliderHandle", "bloodFX": "HitCollider/Blood"},
+            ], children=[nest("prefabs/battle/Blood")]),
+        ],
         "overrides": [
+            {"path": "Model", "components": [
+                {"type": "EnemyAnimationEvent", "rocketTemplate": "prefab:prefabs/battle/Rocket"}]},
+        ] + [
             {"path": p, "component": "MeshRenderer", "fields": {"materials": [trim]}}
             for p in ("Model/Body", "Model/ArmL/ArmLMesh", "Model/ArmR/ArmRMesh",
                       "Model/LegL/LegLMesh", "Model/LegR/LegRMesh")
@@ -965,6 +992,8 @@ def castle_doc(c):
                                 {"path": "Model/Body", "component": "BoxCollider",
                                  "fields": {"enabled": False}},
                                 {"path": "Model/Body", "component": "SphereCollider",
+                                 "fields": {"enabled": False}},
+                                {"path": "", "component": "KingDeathFX",
                                  "fields": {"enabled": False}}])
     castle_parts = node("Castle", children=gate_house + walls + towers + keep + flags + [keep_king])
 
@@ -994,6 +1023,7 @@ def castle_doc(c):
         "gateAnchor": "Points/GateAnchor", "kingSpawnAnchor": "Points/KingSpawnAnchor",
         "heroDanceAnchor": "Points/HeroDanceAnchor", "gateExplosion": "GateExplosion",
         "winningEffect": "WinningEffect", "gate": "Castle/Gate",
+        "kingStatue": "Castle/KeepKing",
     }
     return node(c.name, components=[battle], children=[
         node("Ground", children=ground_nodes),

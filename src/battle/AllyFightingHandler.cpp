@@ -83,6 +83,8 @@ void AllyFightingHandler::PlayFightingAnimation() {
 eng::Routine AllyFightingHandler::Die(eng::Ref<eng::Transform> ally,
                                       eng::Ref<eng::Transform> enemy) {
     co_await eng::Seconds(1.0f);
+    eng::Log::Debug("checkplay: gun fight: '{}' and '{}' die", ally ? ally->gameObject().name : "?",
+                    enemy ? enemy->gameObject().name : "?");
     WeaponFire::Sound("Death", 0.7f);
     Dies(ally.get(), CharactersDeathFX::CharType::Allied);
     Dies(enemy.get(), CharactersDeathFX::CharType::Enemy);

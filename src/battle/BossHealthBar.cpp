@@ -1,5 +1,6 @@
 #include "battle/BossHealthBar.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -31,7 +32,8 @@ void BossHealthBar::Update() {
     if (eng::Transform* back = root.childCount() > 0 ? root.GetChild(0) : nullptr) {
         if (eng::Transform* fill = back->childCount() > 0 ? back->GetChild(0) : nullptr) {
             if (auto* image = fill->gameObject().GetComponent<eng::UiImage>()) {
-                image->fillAmount = maxHealth > 0.0f ? currentHealth / maxHealth : 0.0f;
+                image->fillAmount =
+                    maxHealth > 0.0f ? std::clamp(currentHealth / maxHealth, 0.0f, 1.0f) : 0.0f;
             }
         }
     }

@@ -4,7 +4,7 @@
 // holds the fill image as its child 0; child 1 holds the label), not
 // parented, on the first frame it is missing (also after the battle destroyed
 // it) and stays hidden until SetActiveHPbar. Every later frame it follows the
-// boss, fills to currentHealth / maxHealth and shows the whole part of
+// boss, fills to currentHealth / maxHealth (within 0..1) and shows the whole part of
 // currentHealth (truncated toward zero). The battle writes both values.
 // Disabling the component (the boss going) destroys the bar.
 
