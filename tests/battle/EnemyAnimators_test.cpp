@@ -181,11 +181,16 @@ struct GunCase {
 
 TEST_F(EnemyAnimators, TheBossGunFollowsTheLevelAndASavedGunStays) {
     const GunCase cases[] = {
-        {3, -1, 0, 0, false},  {6, -1, 1, 1, false}, {9, -1, 2, 2, false}, {12, -1, 3, 5, false},
-        {30, -1, 3, 5, false}, {12, 1, 1, 1, false},  // a retry keeps the saved gun, whatever the
-                                                      // level
-        {3, 5, 5, 5, false},   {1, -1, 0, 0, true},   // level 1 gives -1: no gun; the nearest
-        {9, 9, 5, 5, true},                           // a saved gun past the list: the last
+        {3, -1, 0, 0, false},
+        {6, -1, 1, 1, false},
+        {9, -1, 2, 2, false},
+        {12, -1, 3, 5, false},
+        {30, -1, 3, 5, false},
+        {12, 1, 1, 1, false},  // a retry keeps the saved gun, whatever the
+                               // level
+        {3, 5, 5, 5, false},
+        {1, -1, 0, 0, true},  // level 1 gives -1: no gun; the nearest
+        {9, 9, 5, 5, true},   // a saved gun past the list: the last
     };
     for (const GunCase& c : cases) {
         PrefsUtil::Level = c.level;
