@@ -1,58 +1,30 @@
 #include "battle/HeadHolderSlot.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
 ENG_REGISTER_COMPONENT(HeadHolderSlot, currentItem)
 
-void HeadHolderSlot::EquipItem(const std::string& /*itemName*/) {}
+void HeadHolderSlot::EquipItem(const std::string& itemName) {
+    currentItem = nullptr;
+    eng::GameObject* found = nullptr;
+    // Every other item is hidden, not only the previous one, so items that the
+    // content left switched on cannot stack up on the head.
+    for (eng::Transform* child : transform().children()) {
+        eng::GameObject& item = child->gameObject();
+        const bool match = !itemName.empty() && !found && item.name == itemName;
+        if (match) {
+            found = &item;
+        }
+        if (item.activeSelf() != match) {
+            item.SetActive(match);
+        }
+    }
+    if (found) {
+        currentItem = found;
+    } else if (!itemName.empty() && reportedMissing_.insert(itemName).second) {
+        eng::Log::Warn("head slot '{}': no item named \"{}\"; the hero wears nothing on the head",
+                       gameObject().name, eng::TextPreview(itemName));
+    }
+}

@@ -1,63 +1,76 @@
 #include "battle/HeroEquipment.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
+#include <algorithm>
+
 #include "battle/HeadHolderSlot.h"
 #include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/SoldierModel.h"
+#include "platform/core/Log.h"
 #include "platform/prefab/ComponentRegistry.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
+#include "sdk/PrefsUtil.h"
+
+using tolvo::sdk::PrefsUtil;
 
 ENG_REGISTER_COMPONENT(HeroEquipment, currentGun, isLuxury, currentGunIndex, skill, classicGuns,
-                       luxuryGuns)
+                       luxuryGuns, luxuryColor)
 
-void HeroEquipment::Start() {}
+void HeroEquipment::Start() {
+    if (HeadHolderSlot* slot = HeadSlot()) {
+        slot->EquipItem(PrefsUtil::CurrentItemOutfit);
+    }
+}
 
-void HeroEquipment::ResetData() {}
+HeadHolderSlot* HeroEquipment::HeadSlot() {
+    if (!skill) {
+        skill = GetComponentInChildren<HeadHolderSlot>(true);
+    }
+    return skill.get();
+}
 
-void HeroEquipment::UpdateGun() {}
+void HeroEquipment::ResetData() {
+    // A level below 1 is repaired in the store by PlayerStats; read it as 1 here too.
+    const int level = std::max(1, static_cast<int>(PrefsUtil::ATKLevel));
+    const int luxuryCount = static_cast<int>(luxuryGuns.size());
+    if (level > 2 * luxuryCount) {
+        isLuxury = luxuryCount > 0;
+        currentGunIndex = std::max(0, luxuryCount - 1);
+    } else {
+        isLuxury = level % 2 == 0;
+        currentGunIndex = (level - 1) / 2;
+    }
+    currentGun = static_cast<HeroGuns>(std::clamp(currentGunIndex, 0, kHeroGunCount - 1));
+    UpdateGun();
+}
+
+void HeroEquipment::UpdateGun() {
+    const auto& list = isLuxury ? luxuryGuns : classicGuns;
+    eng::Transform* model = transform().childCount() > 0 ? transform().GetChild(0) : nullptr;
+    eng::Transform* holder = model && model->childCount() > SoldierModel::kGunHolderChild
+                                 ? model->GetChild(SoldierModel::kGunHolderChild)
+                                 : nullptr;
+    if (currentGunIndex < 0 || currentGunIndex >= static_cast<int>(list.size()) ||
+        !list[static_cast<size_t>(currentGunIndex)]) {
+        eng::Log::Warn("hero '{}': no {} gun {} in its list of {}; the gun stays as it is",
+                       gameObject().name, isLuxury ? "luxury" : "classic", currentGunIndex,
+                       list.size());
+    } else if (!holder) {
+        eng::Log::Warn("hero '{}': no gun holder at child 0 -> child {}; the gun stays as it is",
+                       gameObject().name, SoldierModel::kGunHolderChild);
+    } else {
+        if (auto* filter = holder->gameObject().GetComponent<eng::MeshFilter>()) {
+            filter->mesh = list[static_cast<size_t>(currentGunIndex)];
+        }
+        if (auto* renderer = holder->gameObject().GetComponent<eng::MeshRenderer>()) {
+            if (isLuxury) {
+                renderer->SetInstanceColor(luxuryColor);
+            } else {
+                renderer->ClearInstanceColor();
+            }
+        }
+    }
+    if (auto* animator = GetComponent<HeroAnimator>()) {
+        animator->UpdateGun();
+    }
+}

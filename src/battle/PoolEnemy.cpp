@@ -1,76 +1,56 @@
 #include "battle/PoolEnemy.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
 #include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
-ENG_REGISTER_COMPONENT(PoolEnemy, enemyTemplate, isPreload, preloadSize, listUse, listFree)
+ENG_REGISTER_COMPONENT(PoolEnemy, enemyTemplate, isPreload, preloadSize)
 
-void PoolEnemy::Awake() {}
+namespace {
+// The defender's hit collider (the one EnemyColliderHandle sits on): the
+// first collider of its subtree.
+eng::Collider* HitCollider(eng::GameObject& defender) {
+    return defender.GetComponentInChildren<eng::Collider>(true);
+}
+}  // namespace
 
-void PoolEnemy::Start() {}
-
-void PoolEnemy::OnDestroy() {}
-
-BaseEnemyObj* PoolEnemy::spawnEnemy(const eng::Vec3& /*pos*/, eng::Transform* /*par*/) {
-    return nullptr;
+void PoolEnemy::Awake() {
+    if (!Instance) {
+        Instance = this;
+    }
 }
 
-void PoolEnemy::deSpawnEnemy(BaseEnemyObj& /*enemy*/) {}
+void PoolEnemy::Start() {
+    preload();
+}
 
-void PoolEnemy::desSpawnAllUse() {}
+void PoolEnemy::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
 
-void PoolEnemy::preload() {}
+BaseEnemyObj* PoolEnemy::spawnEnemy(const eng::Vec3& pos, eng::Transform* par) {
+    eng::GameObject* defender = HandOut(pos, Turned180(), par);
+    if (!defender) {
+        return nullptr;
+    }
+    if (eng::Transform* model = defender->transform().Find(MESH_CHILD)) {
+        model->gameObject().SetActive(true);
+    }
+    if (eng::Collider* hit = HitCollider(*defender)) {
+        hit->SetEnabled(true);
+    }
+    auto* record = defender->GetComponent<BaseEnemyObj>();
+    if (!record) {
+        eng::Log::Error("PoolEnemy: defender '{}' has no BaseEnemyObj; returned to the pool",
+                        defender->name);
+        GiveBack(*defender);
+    }
+    return record;
+}
 
-eng::GameObject* PoolEnemy::SpawnNewEnemy(const eng::Vec3& /*pos*/) {
-    return nullptr;
+void PoolEnemy::deSpawnEnemy(BaseEnemyObj& enemy) {
+    GiveBack(enemy.gameObject());
 }

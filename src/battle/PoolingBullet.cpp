@@ -1,77 +1,45 @@
 #include "battle/PoolingBullet.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
 #include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "platform/core/Log.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
-ENG_REGISTER_COMPONENT(PoolingBullet, bulletTemplate, isPreload, preloadSize, listUse, listFree)
+ENG_REGISTER_COMPONENT(PoolingBullet, bulletTemplate, isPreload, preloadSize)
 
-void PoolingBullet::Awake() {}
-
-void PoolingBullet::Start() {}
-
-void PoolingBullet::OnDestroy() {}
-
-eng::GameObject* PoolingBullet::spawnEnemy(const eng::Vec3& /*pos*/, eng::Transform* /*par*/,
-                                           int /*_layer*/, const eng::Vec3& /*dir*/) {
-    return nullptr;
+void PoolingBullet::Awake() {
+    if (!Instance) {
+        Instance = this;
+    }
 }
 
-void PoolingBullet::deSpawnEnemy(eng::GameObject& /*enemy*/) {}
+void PoolingBullet::Start() {
+    preload();
+}
 
-void PoolingBullet::desSpawnAllUse() {}
+void PoolingBullet::OnDestroy() {
+    if (Instance == this) {
+        Instance = nullptr;
+    }
+}
 
-void PoolingBullet::preload() {}
+eng::GameObject* PoolingBullet::spawnEnemy(const eng::Vec3& pos, eng::Transform* /*par*/,
+                                           int _layer, const eng::Vec3& dir) {
+    const eng::Vec3 along = eng::SafeNormalize(dir);
+    const eng::Quat facing = glm::length(along) > 0.0f ? eng::LookRotation(along) : Turned180();
+    eng::GameObject* bullet = HandOut(pos, facing, nullptr);
+    if (!bullet) {
+        return nullptr;
+    }
+    bullet->SetLayer(_layer);
+    if (auto* flight = bullet->GetComponent<BulletController>()) {
+        flight->Move(dir);
+    } else {
+        eng::Log::Error("PoolingBullet: bullet '{}' has no BulletController; it will not fly",
+                        bullet->name);
+    }
+    return bullet;
+}
 
-eng::GameObject* PoolingBullet::SpawnNewEnemy(const eng::Vec3& /*pos*/) {
-    return nullptr;
+void PoolingBullet::deSpawnEnemy(eng::GameObject& enemy) {
+    GiveBack(enemy);
 }

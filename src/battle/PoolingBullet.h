@@ -1,21 +1,22 @@
 #pragma once
-// PoolingBullet: the bullets of both sides, kept alive between shots.
+// PoolingBullet: the bullets of both sides, kept alive between shots; list
+// rules in GamePool.h. A bullet comes out at `pos` under the pool (`par` is
+// ignored), pointing along `dir`, on layer `_layer` ("AllyBullet" or
+// "EnemyBullet"), and flies (BulletController::Move) until its 1.5 s return
+// or a hit hands it back with deSpawnEnemy.
 
-#include <vector>
+#include "battle/GamePool.h"
 
-#include "platform/core/Engine.h"
-
-class PoolingBullet : public eng::Component {
+class PoolingBullet : public GamePool {
     ENG_COMPONENT(PoolingBullet)
 
   public:
     static inline eng::Ref<PoolingBullet> Instance;
 
+    // Its root carries BulletController (prefabs/Bullet).
     eng::Ref<eng::GameObject> bulletTemplate;
-    bool isPreload = false;
-    int preloadSize = 50;
-    std::vector<eng::Ref<eng::GameObject>> listUse;
-    std::vector<eng::Ref<eng::GameObject>> listFree;
+
+    PoolingBullet() { preloadSize = 50; }
 
     void Awake() override;
     void Start() override;
@@ -24,7 +25,7 @@ class PoolingBullet : public eng::Component {
     eng::GameObject* spawnEnemy(const eng::Vec3& pos, eng::Transform* par, int _layer,
                                 const eng::Vec3& dir);
     void deSpawnEnemy(eng::GameObject& enemy);
-    void desSpawnAllUse();
-    void preload();
-    eng::GameObject* SpawnNewEnemy(const eng::Vec3& pos);
+
+  protected:
+    const eng::Ref<eng::GameObject>& Template() const override { return bulletTemplate; }
 };

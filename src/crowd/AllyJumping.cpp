@@ -1,63 +1,63 @@
 #include "crowd/AllyJumping.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
 #include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
 #include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/Utilities.h"
+#include "platform/core/Time.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
 ENG_REGISTER_COMPONENT(AllyJumping, allyStatus, selfAnimator, isJumping, jumpingTime,
                        startJumpingSpeed)
 
-void AllyJumping::Start() {}
+namespace {
+constexpr float kLandingHeight = 0.1f;
+constexpr float kShortestFlight = 0.6f;
+}  // namespace
 
-void AllyJumping::Update() {}
+void AllyJumping::Start() {
+    FindParts();
+}
 
-void AllyJumping::Jump() {}
+void AllyJumping::FindParts() {
+    if (!allyStatus) {
+        allyStatus = GetComponent<AllyStatus>();
+    }
+    if (!selfAnimator) {
+        selfAnimator = GetComponent<CharacterAnimator>();
+    }
+}
+
+void AllyJumping::Jump() {
+    FindParts();
+    isJumping = true;
+    jumpingTime = 0.0f;
+    if (allyStatus) {
+        allyStatus->invulnerable = true;
+        allyStatus->jumping = true;
+    }
+    if (selfAnimator) {
+        selfAnimator->OnFlipTrigger(false);
+    }
+}
+
+void AllyJumping::Update() {
+    if (!isJumping) {
+        return;
+    }
+    jumpingTime += eng::Time::deltaTime();
+    const float t = jumpingTime;
+    float y = -0.5f * Utilities::JUMPTING_GRAVITY_MAGNITUDE * t * t + t * startJumpingSpeed;
+    if (y < kLandingHeight && t > kShortestFlight) {
+        isJumping = false;
+        if (allyStatus) {
+            allyStatus->invulnerable = false;
+            allyStatus->jumping = false;
+        }
+        if (selfAnimator) {
+            selfAnimator->OnIdleTrigger(false);
+        }
+        y = 0.0f;
+    }
+    const eng::Vec3 p = transform().position();
+    transform().SetPosition({p.x, y, p.z});
+}

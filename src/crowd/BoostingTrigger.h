@@ -1,6 +1,10 @@
 #pragma once
-// BoostingTrigger: a speed pad; every crowd member that enters starts (or
-// restarts) the crowd's boost.
+// BoostingTrigger: a speed pad. Every crowd member whose standard collider
+// enters it starts the crowd's boost again (no once-only flag: the boost runs
+// BOOSTING_DURATION from the last member's entry), with the "Boost" sound,
+// the pick-up effect `grapFX` shown and the first child of the pad's parent
+// (the pad's glow) hidden. Soldiers that are not crowd members (the
+// collider's grandparent has no AlliesMovement) do nothing.
 
 #include "platform/core/Engine.h"
 

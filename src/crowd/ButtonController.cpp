@@ -1,64 +1,64 @@
 #include "crowd/ButtonController.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "platform/core/Log.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
+#include "platform/tween/Tweens.h"
 
 ENG_REGISTER_COMPONENT(ButtonController, buttonImage, defaultColor, colorChange, buttonType)
 
-void ButtonController::Start() {}
+void ButtonController::TakeColors() {
+    if (colorsTaken_) {
+        return;
+    }
+    colorsTaken_ = true;
+    if (eng::UiImage* own = GetComponent<eng::UiImage>()) {
+        buttonImage = own;
+    }
+    if (eng::UiImage* image = buttonImage.get()) {
+        defaultColor = image->color;
+        colorChange = eng::Color(0.8f, 0.8f, 0.8f, 1.0f);
+    }
+}
 
-void ButtonController::OnDisable() {}
+void ButtonController::Start() {
+    TakeColors();
+    if (buttonType == ButtonType::ADs) {
+        eng::DOScale(transform(), kPulseScale, kPulseSeconds).SetLoops(-1, eng::LoopType::Yoyo);
+    }
+}
 
-void ButtonController::OnPointerDown(eng::PointerEventData& /*e*/) {}
+void ButtonController::OnDisable() {
+    if (eng::UiImage* image = buttonImage.get(); image && colorsTaken_) {
+        image->color = defaultColor;
+    }
+}
 
-void ButtonController::OnPointerUp(eng::PointerEventData& /*e*/) {}
+void ButtonController::OnPointerDown(eng::PointerEventData& /*e*/) {
+    TakeColors();
+    if (eng::UiImage* image = buttonImage.get()) {
+        image->color = colorChange;
+    }
+    eng::Log::Debug("ui: press on '{}'", gameObject().name);
+    Invoke();
+}
+
+void ButtonController::OnPointerUp(eng::PointerEventData& /*e*/) {
+    if (eng::UiImage* image = buttonImage.get(); image && colorsTaken_) {
+        image->color = defaultColor;
+    }
+}
+
+void ButtonController::Press() {
+    if (!isActiveAndEnabled()) {
+        return;
+    }
+    eng::Log::Debug("ui: key press on '{}'", gameObject().name);
+    Invoke();
+}
+
+void ButtonController::Invoke() {
+    if (CallFunc) {
+        auto action = CallFunc;  // the action may rebind or destroy this button
+        action();
+    }
+}

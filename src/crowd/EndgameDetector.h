@@ -1,6 +1,10 @@
 #pragma once
-// EndgameDetector: the two end-of-track triggers (pre-battle and battle) that
-// hand the crowd over to the end-of-level controller. Each fires once.
+// EndgameDetector: one of the two end-of-track triggers. The first soldier's
+// standard collider that enters it switches its collider off (it fires once)
+// and hands the crowd over to EndgameController: the pre-battle trigger
+// (`prebattleTrigger`) calls OnPreBattle, the battle trigger calls
+// OnBattleStart with `allyCrowdAnchor`, where the battle deploys the crowd
+// (this trigger's own transform when the anchor is missing, logged).
 
 #include "platform/core/Engine.h"
 

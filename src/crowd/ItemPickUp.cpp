@@ -1,58 +1,64 @@
 #include "crowd/ItemPickUp.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
 #include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
 #include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/Utilities.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
 ENG_REGISTER_COMPONENT(ItemPickUp, glow, mesh, key_GrabEffect, itemType, hasEnter)
 
-void ItemPickUp::OnTriggerEnter(eng::Collider& /*other*/) {}
+namespace {
+constexpr float kPickupVolume = 0.5f;
+constexpr float kRemoveAfter = 1.0f;
+
+void PlaySound(const char* clip) {
+    if (AudioManager::Instance) {
+        AudioManager::Instance->PlayOneShot(clip, kPickupVolume);
+    }
+}
+}  // namespace
+
+void ItemPickUp::OnTriggerEnter(eng::Collider& other) {
+    if (hasEnter || !other.gameObject().CompareTag(Utilities::NEUTRAL_STANDARD_COLLIDER_TAG)) {
+        return;
+    }
+    hasEnter = true;
+    if (glow) {
+        glow->SetActive(false);
+    }
+    if (mesh) {
+        mesh->SetActive(false);
+    }
+    if (key_GrabEffect) {
+        key_GrabEffect->SetActive(true);
+    }
+    PlayerStats* stats = PlayerStats::Instance.get();
+    if (!stats) {
+        eng::Log::Warn("ItemPickUp '{}': no PlayerStats in the scene; the item is not paid",
+                       gameObject().name);
+    }
+    switch (itemType) {
+        case ItemType::Key:
+            if (stats) {
+                stats->AddKey();
+            }
+            PlaySound("KeyUP");
+            break;
+        case ItemType::Gift:
+            PlaySound("SurpriseBoxUP");
+            if (stats) {
+                stats->currentSurpriseGift = 1;
+            }
+            break;
+        case ItemType::Coin:
+            PlaySound("CoinUP");
+            if (stats) {
+                stats->AddCoins(1);
+                stats->UpdateCoinDisplay();
+            }
+            break;
+    }
+    eng::Destroy(&gameObject(), kRemoveAfter);
+}

@@ -1,5 +1,7 @@
 #pragma once
-// JumperTrigger: a jump pad; throws every soldier that enters, sounds once.
+// JumperTrigger: a jump pad. Every soldier whose standard collider enters it
+// jumps (AllyJumping on the collider's parent, crowd member or not); the
+// "Jump" sound plays for the first one only (`isTrigged`).
 
 #include "platform/core/Engine.h"
 

@@ -1,6 +1,14 @@
 #pragma once
-// TriggerButton: a floor button that sets off its trap once (an animation of
-// the trap, or the trap's script elements).
+// TriggerButton: a floor button that sets off its trap once. The soldiers'
+// hazard handler calls OnButtonTriggered every physics step a standard
+// collider stays on the button's plate (a child collider tagged
+// "TriggerButton"); only the first call acts: the button plays its
+// "ButtonClicked" press with the "ButtonTrigger" sound and then either calls
+// ChangeTrapStatus on every element of `trapElements` in order (`usingScript`)
+// or sets "ButtonClicked" on the trap's animator.
+//
+// The animated trap is the button's parent, or the parent's child number
+// `trapAnimatorIndex` when that is not -1; both animators are found at Start.
 
 #include <vector>
 

@@ -1,72 +1,83 @@
 #include "game/AudioManager.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
+#include <algorithm>
+
 #include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Random.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
 ENG_REGISTER_COMPONENT(AudioManager, soundsFX, musics, count4PlayFireEndgame, canPlaymanyFx)
 
-void AudioManager::Awake() {}
+namespace {
+bool Holds(const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+}
+}  // namespace
 
-void AudioManager::OnDestroy() {}
+void AudioManager::Awake() {
+    if (!Instance) {
+        Instance = this;
+    }
+}
 
-void AudioManager::Play(const std::string& /*name*/, bool /*isloop*/) {}
+void AudioManager::OnEnable() {
+    // The release routines stop with the component; start again unthrottled.
+    count4PlayFireEndgame = 0;
+    canPlaymanyFx = true;
+}
 
-void AudioManager::PlayOneShot(const std::string& /*name*/, float /*volume*/) {}
+void AudioManager::OnDestroy() {
+    if (Instance.get() == this) {
+        Instance = nullptr;
+    }
+}
 
-void AudioManager::Stop(const std::string& /*name*/) {}
+bool AudioManager::SoundOn() const {
+    GameMaster* master = GameMaster::Instance.get();
+    return !master || master->isTurnOnAudio;
+}
 
-void AudioManager::waitPlayMenyEffect() {}
+void AudioManager::Play(const std::string& name, bool isloop) {
+    eng::AudioSystem* audio = eng::AudioSystem::Current();
+    if (audio && SoundOn() && Holds(musics, name)) {
+        audio->music().Play(name, isloop);
+    }
+}
+
+void AudioManager::PlayOneShot(const std::string& name, float volume) {
+    eng::AudioSystem* audio = eng::AudioSystem::Current();
+    if (audio && SoundOn() && Holds(soundsFX, name)) {
+        audio->effects().PlayOneShot(name, volume);
+    }
+}
+
+void AudioManager::Stop(const std::string& /*name*/) {
+    if (eng::AudioSystem* audio = eng::AudioSystem::Current()) {
+        audio->music().Stop();
+    }
+}
+
+void AudioManager::waitPlayMenyEffect() {
+    canPlaymanyFx = false;
+    StartRoutine(ReleasePistolShot());
+}
+
+eng::Routine AudioManager::ReleasePistolShot() {
+    co_await eng::Seconds(kPistolShotGap);
+    canPlaymanyFx = true;
+    co_await eng::Seconds(kPistolShotRelease);
+    count4PlayFireEndgame = std::max(0, count4PlayFireEndgame - 1);
+}
 
 bool AudioManager::PlayPistolShot() {
-    return false;
+    if (count4PlayFireEndgame >= kMaxPistolShots || !canPlaymanyFx) {
+        return false;
+    }
+    ++count4PlayFireEndgame;
+    // Which of the two pistol clips is a matter of looks only.
+    const int clip = eng::Random::Cosmetic().Range(1, 3);
+    PlayOneShot("PistolSound" + std::to_string(clip), kPistolShotVolume);
+    waitPlayMenyEffect();
+    return true;
 }

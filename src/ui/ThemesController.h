@@ -2,6 +2,13 @@
 // ThemesController: a random colour theme per new level (crowd, blood and death
 // effects, track, fences, spike pits, obstacles, landscape and fog). The
 // materials are shared, so recolouring one recolours every user.
+//
+// ResetColorPalette() runs on the first frame and whenever GameMaster prepares
+// a run that is not a retry. Each pick is a uniform index into its list, drawn
+// from the cosmetic random stream (a theme never changes a level). A list that
+// is empty leaves its part of the theme as it is; a fence list shorter than
+// the track list is logged once and the fence keeps its colour. The fog colour
+// goes to the scene's RenderSettings. Main thread only.
 
 #include <memory>
 #include <vector>
@@ -19,10 +26,13 @@ class ThemesController : public eng::Component {
     std::vector<MaterialPtr> allyMaterials;
     std::vector<MaterialPtr> allyBloodFXMaterials;
     std::vector<MaterialPtr> allyDeathFXMaterials;
+    // Template of the obstacle destruction effect; it and its fourth child
+    // carry particle systems whose start colour follows the obstacles.
     eng::Ref<eng::GameObject> obstacleDestructionFX;
     MaterialPtr baseRunningPathMaterial;
     std::vector<MaterialPtr> runningPathMaterials;
     MaterialPtr baseFenceMaterial;
+    // Paired by index with runningPathMaterials.
     std::vector<MaterialPtr> fenceMaterials;
     MaterialPtr baseObstacleMaterial;
     std::vector<MaterialPtr> obstacleMaterials;
@@ -32,4 +42,7 @@ class ThemesController : public eng::Component {
 
     void Start() override;
     void ResetColorPalette();
+
+  private:
+    bool reportedFences_ = false;
 };

@@ -71,6 +71,12 @@ class ObjectPool : public Component {
     bool Owns(const GameObject* obj) const;
     size_t freeCount() const;
     size_t inUseCount() const;
+    // The lists themselves: free copies (returned longest ago first) and copies
+    // in use (in hand-out order). A copy destroyed elsewhere stays a null entry
+    // until the next Get or ReturnAll drops it.
+    const std::vector<Ref<GameObject>>& freeObjects() const { return lists_.free; }
+    const std::vector<Ref<GameObject>>& inUseObjects() const { return lists_.inUse; }
+    bool preloaded() const { return lists_.preloaded; }
 
     void Start() override;
 

@@ -272,6 +272,21 @@ std::shared_ptr<Mesh> Mesh::Find(const std::string& name) {
     return it == r.named.end() ? nullptr : it->second;
 }
 
+std::shared_ptr<Mesh> Mesh::Boxes(std::string name, const std::vector<MeshBox>& boxes) {
+    auto m = std::make_shared<Mesh>();
+    m->name = std::move(name);
+    for (const MeshBox& b : boxes) {
+        const Vec3 h = b.size * 0.5f;
+        AddQuadFace(*m, b.center + Vec3(0, 0, h.z), {-h.x, 0, 0}, {0, h.y, 0}, {0, 0, 1});
+        AddQuadFace(*m, b.center - Vec3(0, 0, h.z), {h.x, 0, 0}, {0, h.y, 0}, {0, 0, -1});
+        AddQuadFace(*m, b.center + Vec3(h.x, 0, 0), {0, 0, h.z}, {0, h.y, 0}, {1, 0, 0});
+        AddQuadFace(*m, b.center - Vec3(h.x, 0, 0), {0, 0, -h.z}, {0, h.y, 0}, {-1, 0, 0});
+        AddQuadFace(*m, b.center + Vec3(0, h.y, 0), {h.x, 0, 0}, {0, 0, h.z}, {0, 1, 0});
+        AddQuadFace(*m, b.center - Vec3(0, h.y, 0), {h.x, 0, 0}, {0, 0, -h.z}, {0, -1, 0});
+    }
+    return m;
+}
+
 void Mesh::Register(const std::string& name, std::shared_ptr<Mesh> mesh) {
     Registry& r = Reg();
     std::lock_guard lock(r.mutex);

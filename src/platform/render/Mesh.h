@@ -36,6 +36,12 @@ struct Bounds {
 
 enum class PrimitiveType { Cube, Sphere, Capsule, Cylinder, Plane, Quad, Cone, Pyramid };
 
+// One axis-aligned box of a composite mesh (Mesh::Boxes).
+struct MeshBox {
+    Vec3 center{0.0f};
+    Vec3 size{1.0f};
+};
+
 class Mesh : public Object {
   public:
     std::string name;
@@ -55,6 +61,8 @@ class Mesh : public Object {
     // A registered or primitive mesh by name; nullptr when unknown.
     static std::shared_ptr<Mesh> Find(const std::string& name);
     static void Register(const std::string& name, std::shared_ptr<Mesh> mesh);
+    // A flat-shaded mesh of axis-aligned boxes (guns, small props), not registered.
+    static std::shared_ptr<Mesh> Boxes(std::string name, const std::vector<MeshBox>& boxes);
 };
 
 }  // namespace eng
