@@ -751,7 +751,7 @@ def write_castle_parts():
             {"type": "CharactersDeathFX", "fxScale": 1.6},
         ],
         "children": [
-            node("HitCollider", tag="EnemyChars", components=[
+            node("HitCollider", layer="Enemy", components=[
                 {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.5,
                  "height": 2.0},
                 {"type": "EnemyColliderHandle", "bloodFX": "HitCollider/Blood"},

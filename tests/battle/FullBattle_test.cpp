@@ -15,6 +15,7 @@
 #include "battle/PoolEnemy.h"
 #include "crowd/AlliesController.h"
 #include "game/PlayerStats.h"
+#include "game/Utilities.h"
 #include "level/LevelController.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/prefab/PrefabLoader.h"
@@ -74,25 +75,31 @@ Outcome PlayBattle(uint64_t seed, bool strongCrowd) {
     if (!battle) {
         return {};
     }
+    // The crowd stands on the track just before the castle's two triggers.
     const eng::Vec3 gate = battle->transform().position();
     for (int i = 0; i < 20; ++i) {
         const char* prefab = i == 0 ? "prefabs/MainPlayer" : "prefabs/NeutralSoldier";
         eng::GameObject* s =
             eng::Instantiate(*eng::Prefabs::Get(prefab), &crowdObject->transform());
         s->transform().SetPosition(gate + eng::Vec3(static_cast<float>(i % 5) - 2.0f, 0,
-                                                    4.0f - static_cast<float>(i / 5)));
+                                                    -2.0f - static_cast<float>(i / 5)));
         crowd->alliesCrowd.emplace_back(&s->transform());
     }
     level->alliesInfo->blood = strongCrowd ? 100.0f : 2.0f;
     level->alliesInfo->power = strongCrowd ? 400.0f : 0.5f;
     level->alliesInfo->armor = 0.0f;
-    engine->Step(1.0f / 60.0f);
 
-    // What the two end-of-track triggers do.
-    endgame->OnPreBattle();
-    eng::Transform* anchor = battle->transform().Find("Points/AllyCrowdAnchor");
-    EXPECT_NE(anchor, nullptr);
-    endgame->OnBattleStart(anchor ? *anchor : battle->transform());
+    // It runs forward at the crowd's speed until the battle trigger takes it over.
+    int run = 0;
+    while (endgame->currentState != EndgameStates::DeployingStarted && run < 180) {
+        crowdObject->transform().Translate(
+            eng::Vec3(0, 0, Utilities::CROWDS_STANDARD_MOVING_SPEED / 60.0f), true);
+        engine->Step(1.0f / 60.0f);
+        ++run;
+    }
+    EXPECT_EQ(endgame->currentState, EndgameStates::DeployingStarted)
+        << "the pre-battle and battle triggers fired";
+    EXPECT_EQ(log.Count("checkplay: battle before balancing"), 1u) << "one pre-battle";
 
     Outcome out;
     const char* panel = "checkplay: battle opens the end panel";
