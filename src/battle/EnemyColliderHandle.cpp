@@ -15,9 +15,6 @@ void EnemyColliderHandle::Start() {
             bloodFXDelayer = gm->GetComponent<BloodFXDelayer>();
         }
     }
-    if (!bloodFXDelayer) {
-        bloodFXDelayer = eng::FindObjectOfType<BloodFXDelayer>();
-    }
 }
 
 void EnemyColliderHandle::OnTriggerEnter(eng::Collider& other) {

@@ -43,7 +43,14 @@ eng::GameObject* WeaponFire::Shoot(const eng::GameObject* point, int layer,
         return nullptr;
     }
     const eng::Vec3 from = point->transform().position();
-    const eng::Vec3 dir = point->transform().forward();
+    // Shots fly level along the barrel's heading: the gun's pitch in the
+    // shooting clips (recoil) is for the eye and would send every bullet over
+    // the heads of a far row.
+    eng::Vec3 dir = point->transform().forward();
+    const eng::Vec3 level(dir.x, 0.0f, dir.z);
+    if (glm::length(level) > 0.1f) {
+        dir = glm::normalize(level);
+    }
     if (PoolingBullet* pool = PoolingBullet::Instance.get()) {
         return pool->spawnEnemy(from, nullptr, layer, dir);
     }

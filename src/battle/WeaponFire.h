@@ -1,7 +1,8 @@
 #pragma once
 // WeaponFire: what the firing events of both sides share. A shot takes a
 // bullet from PoolingBullet at the fire point, flying along the fire point's
-// forward axis (the gun barrel, +z) on the named bullet layer; with no pool
+// forward axis (the gun barrel, +z), levelled (the clips' recoil pitches the
+// gun), on the named bullet layer; with no pool
 // in the scene it copies the shooter's bullet template instead (that copy
 // goes to the pool or away after its flight). A rocket is a copy of the
 // rocket template sent to a random crowd member (cosmetic stream); with no

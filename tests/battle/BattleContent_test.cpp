@@ -20,10 +20,13 @@
 #include "battle/GunFightDetector.h"
 #include "battle/KingDeathFX.h"
 #include "battle/KingImpactRelay.h"
+#include "battle/PoolEnemy.h"
+#include "battle/PoolingBullet.h"
 #include "battle/RocketController.h"
 #include "game/Utilities.h"
 #include "level/BaseEnemyObj.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -181,6 +184,36 @@ TEST_F(BattleContent, AThrownKingLandsWithOneImpact) {
     EXPECT_EQ(impacts, 1);
     EXPECT_GT(highest, 10.0f) << "thrown up from the gate";
     EXPECT_LT(body.position().z, 50.0f) << "toward the crowd";
+}
+
+}  // namespace
+
+namespace {
+
+// The game's bullet from its pool meets the game's defender: the defender
+// bleeds and the bullet is back in the pool.
+TEST_F(BattleContent, APooledBulletHitsADefender) {
+    engine->AddSystem(std::make_unique<PhysicsWorld>());
+    GameObject* bulletPool = GameObject::Create("PoolingBullet");
+    bulletPool->SetActive(false);
+    bulletPool->AddComponent<PoolingBullet>()->bulletTemplate = &Load("prefabs/Bullet");
+    bulletPool->SetActive(true);
+    GameObject* enemyPool = GameObject::Create("PoolEnemy");
+    enemyPool->SetActive(false);
+    enemyPool->AddComponent<PoolEnemy>()->enemyTemplate = &Load("prefabs/EndgameEnemy");
+    enemyPool->SetActive(true);
+    engine->Run(1, 0.02f);
+    BaseEnemyObj* defender = PoolEnemy::Instance->spawnEnemy({0, 0, 12}, nullptr);
+    ASSERT_NE(defender, nullptr);
+    engine->Run(1, 0.02f);
+    GameObject* bullet = PoolingBullet::Instance->spawnEnemy(
+        {0, 1.2f, 9}, nullptr, Layers::NameToLayer("AllyBullet"), {0, 0, 1});
+    ASSERT_NE(bullet, nullptr);
+    for (int i = 0; i < 10 && bullet->activeSelf(); ++i) {
+        engine->Run(1, 1.0f / 60.0f);
+    }
+    EXPECT_FALSE(bullet->activeSelf()) << "the hit handed it back";
+    EXPECT_EQ(bullet->transform().parent(), &bulletPool->transform());
 }
 
 }  // namespace
