@@ -723,12 +723,13 @@ def write_castle_parts():
         mesh("Sceptre", "Cylinder", "Gold", pos=(0.46, 1.05, 0.12), scale=(0.05, 0.35, 0.05)),
     ]
     # KingDeathFX throws the body once (direction x force for one physics step:
-    # 9 up and 6 toward the crowd per second, from the top of the gate) and plays
+    # 10 up and 2.4 toward the crowd per second, from the top of the gate, so it
+    # lands in the open before the crowd where the winning camera sees it) and plays
     # the impact where it lands. Physics reports the body's contacts to the body,
     # so KingImpactRelay there hands them to KingDeathFX on the root.
     write("prefabs/castles/King.json", node(
         "King", components=[
-            {"type": "KingDeathFX", "direction": [0, 9, -6], "force": 100,
+            {"type": "KingDeathFX", "direction": [0, 10, -2.4], "force": 100,
              "deathEffect": "prefab:prefabs/battle/KingImpact", "king1": "KingRobe", "playTimes": 1},
         ], children=[node("Model", children=[
             node("Body", components=[

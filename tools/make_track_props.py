@@ -677,7 +677,7 @@ def other_prefabs():
     # the last physics step's position catches the targets a 3-unit step jumps.
     p["Bullet"] = node("Bullet", tag="Bullet", comps=[comp("BulletController"), sphere(0.2),
                                                        comp("BulletSweep")], children=[
-        part("Tracer", "Capsule", "BulletGlow", rot=(90, 0, 0), scale=[0.13, 0.26, 0.13])])
+        part("Tracer", "Capsule", "BulletGlow", rot=(90, 0, 0), scale=[0.16, 0.42, 0.16])])
 
     # The castle defender: the enemy soldier with its model renamed "Mesh" (child 0,
     # hidden by its death) and a hit collider that the battle's hit handler goes on.

@@ -635,11 +635,18 @@ int BattleController::DamageDefenders(float share, float dt, float kSub) {
         }
         unit->blood -= (share - unit->armor) * dt * kSub;
         if (BossHealthBar* bar = hpBoss.get(); bar && listEnemyfighted[0]) {
-            const BaseEnemyObj& first = *listEnemyfighted[0];
-            bar->SetActiveHPbar();
-            bar->maxHealth = first.originBlood;
-            bar->currentHealth = std::trunc(first.blood);
-            if (first.blood <= 0.0f && bar->hpBar) {
+            // The bar shows the boss it floats over (its own record); a bar on
+            // something without one shows the first engaged defender.
+            const BaseEnemyObj* shown = bar->GetComponent<BaseEnemyObj>();
+            if (!shown) {
+                shown = listEnemyfighted[0].get();
+            }
+            if (shown->blood > 0.0f) {
+                bar->SetActiveHPbar();
+                bar->maxHealth = shown->originBlood;
+                bar->currentHealth = std::trunc(shown->blood);
+            } else if (bar->hpBar && bar->hpBar->activeSelf()) {
+                // Once: the hidden bar made again after this stays hidden.
                 eng::Destroy(bar->hpBar);
             }
         }
@@ -854,6 +861,8 @@ eng::Routine BattleController::ThrowKing() {
             thrown->transform().SetLocalScale(statue->transform().localScale());
             statue->SetActive(false);
         }
+        const eng::Vec3 from = thrown->transform().position();
+        eng::Log::Debug("checkplay: battle throws the king from ({}, {}, {})", from.x, from.y, from.z);
     } else {
         eng::Log::Warn("BattleController: the castle '{}' has no king to throw", gameObject().name);
     }

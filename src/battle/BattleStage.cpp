@@ -9,9 +9,10 @@
 #include "level/LevelController.h"
 #include "platform/core/Time.h"
 #include "platform/prefab/ComponentRegistry.h"
+#include "sdk/PrefsUtil.h"
 
 ENG_REGISTER_COMPONENT(BattleStage, crowd, castle, level, cameraController, defenders,
-                       defenderStrength, allyStrength, boss, bossStrength)
+                       defenderStrength, allyStrength, boss, bossStrength, bossGun)
 
 namespace {
 void Give(BaseEnemyObj& r, const eng::Vec3& s, int type) {
@@ -35,6 +36,10 @@ void BattleStage::Start() {
         endgame->currentState = EndgameStates::Ready4Play;
     }
     battle->cameraController = cameraController;
+    lc->alliesController = allies;
+    if (bossGun >= 0) {
+        tolvo::sdk::PrefsUtil::memGunBoss = bossGun;
+    }
     // The records live on this object, inactive children of the stage.
     eng::GameObject* records = eng::GameObject::Create("Records", &transform());
     records->SetActive(false);

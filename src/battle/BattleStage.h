@@ -29,6 +29,8 @@ class BattleStage : public eng::Component {
     eng::Vec3 allyStrength{20.0f, 6.0f, 0.0f};
     bool boss = true;
     eng::Vec3 bossStrength{200.0f, 30.0f, 2.0f};
+    // The boss's gun (a BossGuns value, saved as the level's boss gun); -1: by the level.
+    int bossGun = 3;
 
     void Start() override;
     void Update() override;

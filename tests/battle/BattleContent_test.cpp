@@ -183,7 +183,8 @@ TEST_F(BattleContent, AThrownKingLandsWithOneImpact) {
     }
     EXPECT_EQ(impacts, 1);
     EXPECT_GT(highest, 10.0f) << "thrown up from the gate";
-    EXPECT_LT(body.position().z, 50.0f) << "toward the crowd";
+    EXPECT_LT(body.position().z, 55.0f) << "toward the crowd";
+    EXPECT_GT(body.position().z, 45.0f) << "in front of the gate, before the crowd";
 }
 
 }  // namespace
