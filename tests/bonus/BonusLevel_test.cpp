@@ -7,6 +7,7 @@
 
 #include "BonusFixture.h"
 #include "battle/EndgameController.h"
+#include "battle/PoolingBullet.h"
 #include "platform/core/Random.h"
 #include "platform/tween/Tweens.h"
 
@@ -211,6 +212,32 @@ TEST_F(BonusLevelTest, TheLastEnemyKilledWinsWhileOthersStillWalk) {
     EXPECT_FALSE(gs.Logged("level_004_win")) << "the panel waits 6 s";
     gs.Seconds(0.4f);
     EXPECT_TRUE(gs.Logged("level_004_win"));
+}
+
+// The fight as it is played: the defenders' own bullets (firing events, the
+// pool, the enemies' hit colliders) kill every enemy exactly once, 5 coins each
+// whether it was shot or fell into a pit, and the last death wins.
+TEST_F(BonusLevelTest, TheDefendersShootEveryEnemyDeadOnceForFiveCoinsEach) {
+    auto* pool = eng::GameObject::Create("PoolingBullet")->AddComponent<PoolingBullet>();
+    pool->bulletTemplate = eng::Prefabs::Get("prefabs/Bullet");
+    ASSERT_TRUE(pool->bulletTemplate);
+    const int coins = gs.stats->currentCoins;
+    bonus->enemyCount = bonus->enemyDeathCount = 6;
+    gs.Spawn(*bonus, 4);
+    for (float t = 0.0f; t < 60.0f && GameMaster::gameStates != GameStates::ENDGAME; t += 0.5f) {
+        gs.Seconds(0.5f);
+    }
+    ASSERT_EQ(GameMaster::gameStates, GameStates::ENDGAME)
+        << bonus->enemyDeathCount << " to kill, " << bonus->listEnemies.size() << " in range, "
+        << bonus->listAllies.size() << " defenders, " << bonus->currentEnemy << " out";
+    EXPECT_EQ(bonus->currentEnemy, 6);
+    EXPECT_EQ(bonus->enemyDeathCount, 0) << "no enemy counted twice";
+    EXPECT_TRUE(bonus->listAllEnemies.empty());
+    EXPECT_EQ(gs.stats->currentCoins - coins, 6 * EnemyController::kCoins);
+    EXPECT_FALSE(Child(bonus->gameObject(), "Castle")->activeSelf()) << "won";
+    gs.Seconds(3.0f);
+    EXPECT_EQ(bonus->enemyDeathCount, 0) << "bodies in the pits die no second time";
+    EXPECT_EQ(gs.stats->currentCoins - coins, 6 * EnemyController::kCoins);
 }
 
 TEST_F(BonusLevelTest, LosingEveryDefenderStillOpensThePanelAsAWin) {
