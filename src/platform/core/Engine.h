@@ -91,6 +91,8 @@ class Engine {
     void Run(int frames, float delta = 1.0f / 60.0f);
 
     Scene& scene() { return *scene_; }
+    // False from the moment the live scene starts going away at shutdown.
+    bool sceneAlive() const { return scene_ && !scene_->tearingDown(); }
     Scene& templates() { return *templates_; }
     RoutineScheduler& routines() { return routines_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }
@@ -158,6 +160,8 @@ class Engine {
 
   private:
     void InsertSystem(std::unique_ptr<EngineSystem> system);
+    // Copies the clocks into the snapshot that Time.h reads (when this engine is current).
+    void PublishClock();
 
     EngineConfig config_;
     Settings settings_;
