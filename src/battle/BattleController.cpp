@@ -862,7 +862,8 @@ eng::Routine BattleController::ThrowKing() {
             statue->SetActive(false);
         }
         const eng::Vec3 from = thrown->transform().position();
-        eng::Log::Debug("checkplay: battle throws the king from ({}, {}, {})", from.x, from.y, from.z);
+        eng::Log::Debug("checkplay: battle throws the king from ({}, {}, {})", from.x, from.y,
+                        from.z);
     } else {
         eng::Log::Warn("BattleController: the castle '{}' has no king to throw", gameObject().name);
     }

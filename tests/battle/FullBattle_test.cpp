@@ -13,7 +13,6 @@
 #include "battle/BattleController.h"
 #include "battle/EndgameController.h"
 #include "battle/PoolEnemy.h"
-#include "battle/KingDeathFX.h"
 #include "crowd/AlliesController.h"
 #include "game/PlayerStats.h"
 #include "game/Utilities.h"
@@ -107,16 +106,6 @@ Outcome PlayBattle(uint64_t seed, bool strongCrowd) {
     while (!log.Has(panel) && out.frames < 60 * 60) {
         engine->Step(1.0f / 60.0f);
         ++out.frames;
-        if (out.frames % 20 == 0) {
-            engine->scene().ForEachObject([&](eng::GameObject& go) {
-                if (go.name == "King(Clone)") {
-                    auto* fx = go.GetComponent<KingDeathFX>();
-                    eng::Vec3 p = fx->Body().position();
-                    fprintf(stderr, "KING frame %d body %.2f %.2f %.2f active %d\n", out.frames, p.x, p.y, p.z, (int)go.activeInHierarchy());
-                }
-                if (go.name == "KingImpact(Clone)") fprintf(stderr, "IMPACT frame %d\n", out.frames);
-            });
-        }
     }
     EXPECT_TRUE(log.Has(panel)) << "the battle reaches its end panel";
     out.won = endgame->currentState == EndgameStates::Win;
