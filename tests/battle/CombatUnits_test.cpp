@@ -225,10 +225,10 @@ TEST_F(BonusEnemy, ADeadZoneDeathLeavesTheBodyToItsDeathEffect) {
 
 TEST_F(BonusEnemy, AttacksTheDefendersInALoopNeverTheHeroWhileOthersStand) {
     EnemyController* e = Enemy({0, 0, 20});
-    Ally({-4, 0, 0});  // the hero, first
+    // The hero, first (the bonus level takes the scene's hero to the front).
+    Ally({-4, 0, 0})->AddComponent<HeroEquipment>();
     Ally({0, 0, 0});
     Ally({4, 0, 0});
-    eng::GameObject::Create("Hero")->AddComponent<HeroEquipment>();
     Step();
     std::set<int> aimedAt;  // -1 the hero (at -x), 0 the middle, 1 the right
     int shots = 0;
