@@ -124,6 +124,11 @@ void BonusLevelController::SetLevelText() {
     if (eng::Text* text = ui ? ui->levelDisplay.get() : nullptr) {
         text->text = kLevelText;
     }
+    // Nobody runs here: the run's progress bar would only hide the castle.
+    if (eng::GameObject* bar = ui ? ui->processLevelBar.get() : nullptr) {
+        hidBar_ = bar->activeSelf();
+        bar->SetActive(false);
+    }
 }
 
 void BonusLevelController::TakeHero() {
@@ -142,6 +147,10 @@ void BonusLevelController::TakeHero() {
         soldier = heroObject.AddComponent<NeutralController>();
     }
     soldier->isMoving = false;
+    // First, and only once (a module built again over the same hero finds it listed).
+    std::erase_if(listAllies, [&heroObject](const eng::Ref<eng::GameObject>& r) {
+        return r.get() == &heroObject;
+    });
     listAllies.insert(listAllies.begin(), eng::Ref<eng::GameObject>(heroObject));
 }
 
@@ -428,6 +437,12 @@ void BonusLevelController::OnDestroy() {
     for (const auto& enemy : listEnemies) {
         if (eng::GameObject* go = enemy.get()) {
             eng::Destroy(go);
+        }
+    }
+    if (hidBar_) {
+        UIController* ui = UIController::Instance.get();
+        if (eng::GameObject* bar = ui ? ui->processLevelBar.get() : nullptr) {
+            bar->SetActive(true);
         }
     }
     if (Instance == this) {

@@ -6,8 +6,10 @@
 // Contract:
 //   Start (first frame): enemyDeathCount = enemyCount; SpawnAlly is bound to
 //     the spawn button (ButtonSpawnAlly on UIController.btnSpawnAlly); the
-//     level text reads "Bonus Level"; the hero (the scene's HeroEquipment
-//     object) steps 3 units forward, starts fighting and is listAllies[0].
+//     level text reads "Bonus Level" and the run's progress bar
+//     (UIController.processLevelBar) is hidden until teardown; the hero (the
+//     scene's HeroEquipment object) steps 3 units forward, starts fighting and
+//     is listAllies[0].
 //   SpawnAlly (each press): ignored on cooldown or once the game state is
 //     ENDGAME; at most kMaxAllies spawned defenders alive. A defender runs from
 //     allySpawner to the oldest freed place, else the next formation place:
@@ -117,4 +119,5 @@ class BonusLevelController : public eng::Component {
     float cooldown_ = 0.0f;
     bool ended_ = false;
     bool wiringLogged_ = false;
+    bool hidBar_ = false;
 };

@@ -57,6 +57,7 @@ TEST_F(BonusLevelTest, TheHeroStepsForwardAndFightsFirstAndTheButtonSendsADefend
     EXPECT_FALSE(hero->GetComponent<NeutralController>()->isMoving);
     EXPECT_EQ(bonus->enemyDeathCount, 50);
     EXPECT_FALSE(bonus->isStart);
+    EXPECT_FALSE(gs.ui->processLevelBar->activeSelf()) << "no run, no progress bar";
 
     gs.Tap(gs.SpawnButtonAt());
     ASSERT_EQ(bonus->listAllies.size(), 2u);
@@ -302,6 +303,7 @@ TEST_F(BonusLevelTest, TearingTheLevelDownTakesItsSoldiersAndHandsTheHeroBack) {
     for (size_t i = 1; i < units.size(); ++i) {
         EXPECT_FALSE(units[i]) << i;
     }
+    EXPECT_TRUE(gs.ui->processLevelBar->activeSelf()) << "the next run has its bar back";
     ASSERT_TRUE(units[0]) << "the hero belongs to the crowd";
     EXPECT_TRUE(units[0]->GetComponent<NeutralController>()->isMoving) << "idle again";
 }
