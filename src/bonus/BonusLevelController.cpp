@@ -358,6 +358,12 @@ eng::Routine BonusLevelController::Ending(bool win) {
     if (LevelController* levels = LevelController::Instance.get()) {
         levels->FinishBonus();
     }
+    // Presses do nothing any more; the button would only cover the ending.
+    if (UIController* ui = UIController::Instance.get()) {
+        if (eng::GameObject* button = ui->btnSpawnAlly.get()) {
+            button->SetActive(false);
+        }
+    }
     if (win) {
         if (eng::GameObject* c = castle.get()) {
             c->SetActive(false);

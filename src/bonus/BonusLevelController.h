@@ -20,8 +20,8 @@
 //     by the fill of the button's second child image.
 //   Update: enemyDeathCount 0 wins; no defender left after the first press
 //     loses. Either sets ENDGAME and runs Ending, which calls
-//     LevelController.FinishBonus first and opens the end panel (as a win, also
-//     after a loss) about 6 or 8 s later.
+//     LevelController.FinishBonus first, hides the spawn button and opens the
+//     end panel (as a win, also after a loss) about 6 or 8 s later.
 //   The enemies (EnemyController) and the attack zones keep listEnemies,
 //   listAllEnemies and enemyDeathCount; NeutralController takes its dead out
 //   of listAllies and frees their places (posAllies).

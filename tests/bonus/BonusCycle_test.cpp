@@ -130,6 +130,8 @@ TEST_P(BonusCycle, LevelThreeWonThenTheBonusMapThenLevelFourInTheMenu) {
         eng::GameObject* button = UIController::Instance->btnSpawnAlly.get();
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->activeInHierarchy()) << "the spawn button is shown";
+        EXPECT_FALSE(UIController::Instance->panelStart->gameObject().activeInHierarchy())
+            << "and the start area is not";
         auto* spawn = button->GetComponent<ButtonSpawnAlly>();
         ASSERT_NE(spawn, nullptr) << "the scene's spawn button sends defenders";
         ASSERT_TRUE(spawn->callFunc) << "bound by the bonus level";
@@ -141,8 +143,12 @@ TEST_P(BonusCycle, LevelThreeWonThenTheBonusMapThenLevelFourInTheMenu) {
             Seconds(1.1f);
             Tap(*button);
         }
-        ASSERT_EQ(GameMaster::gameStates, GameStates::ENDGAME);
+        ASSERT_EQ(GameMaster::gameStates, GameStates::ENDGAME)
+            << bonus.enemyDeathCount << " to kill, " << bonus.listAllies.size() << " defenders";
         EXPECT_EQ(bonus.enemyDeathCount, 0) << "won: every enemy is dead";
+        EXPECT_FALSE(button->activeInHierarchy()) << "no spawn button over the ending";
+        Tap(UIController::Instance->panelStart->gameObject());  // an impatient finger
+        EXPECT_EQ(GameMaster::gameStates, GameStates::ENDGAME) << "no run starts in the ending";
     } else {
         Press(eng::Key::Enter);  // the start area
         ASSERT_EQ(GameMaster::gameStates, GameStates::INGAME);

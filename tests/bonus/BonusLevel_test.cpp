@@ -196,6 +196,7 @@ TEST_F(BonusLevelTest, TheLastEnemyKilledWinsWhileOthersStillWalk) {
     EXPECT_EQ(GameMaster::gameStates, GameStates::ENDGAME);
     EXPECT_FALSE(bonus->listAllEnemies.empty()) << "two still walking";
     EXPECT_FALSE(Child(bonus->gameObject(), "Castle")->activeSelf()) << "the castle is gone";
+    EXPECT_FALSE(gs.ui->btnSpawnAlly->activeSelf()) << "no more presses to make";
     ExpectBonusFinished();
 
     gs.Seconds(3.2f);
@@ -252,6 +253,7 @@ TEST_F(BonusLevelTest, LosingEveryDefenderStillOpensThePanelAsAWin) {
     EXPECT_TRUE(bonus->listAllies.empty());
     EXPECT_EQ(GameMaster::gameStates, GameStates::ENDGAME);
     EXPECT_FALSE(Child(bonus->gameObject(), "AttackZone")->activeSelf());
+    EXPECT_FALSE(gs.ui->btnSpawnAlly->activeSelf());
     ExpectBonusFinished();
 
     gs.Seconds(1.9f);
