@@ -18,12 +18,11 @@
 #include <string>
 
 #include "battle/BattleController.h"
-#include "battle/CharacterAnimator.h"
 #include "battle/EndgameController.h"
-#include "battle/EnemyTroopAnimator.h"
 #include "battle/PoolEnemy.h"
 #include "battle/PoolingBullet.h"
 #include "crowd/AlliesController.h"
+#include "crowd/BloodFXDelayer.h"
 #include "game/GameLayers.h"
 #include "level/BaseEnemyObj.h"
 #include "level/LevelController.h"
@@ -46,22 +45,6 @@ using namespace eng;
 
 constexpr int kSoldiers = 300;
 
-// The crowd's hit handler (AllyCollidingHandler) hands an enemy bullet back to
-// the pool at the first soldier it touches. Until that handler is in this tree
-// this stands in for its bullet branch; it leaves alone a bullet the real one
-// already took.
-class BulletCatcher : public Component {
-    ENG_COMPONENT(BulletCatcher)
-
-  public:
-    void OnTriggerEnter(Collider& other) override {
-        GameObject& bullet = other.gameObject();
-        if (bullet.layer() == GameLayers::ENEMY_BULLET && bullet.activeInHierarchy() &&
-            PoolingBullet::Instance) {
-            PoolingBullet::Instance->deSpawnEnemy(bullet);
-        }
-    }
-};
 constexpr float kOutOfReach = 1e9f;
 
 // Builds the battle in the current engine and runs it until every soldier stands
@@ -105,7 +88,10 @@ bool BuildBattle(Engine& engine, std::string* why) {
         return false;
     }
 
-    auto* endgame = GameObject::Create("GameMaster")->AddComponent<EndgameController>();
+    // The game master's blood limiter: both sides' hit handlers ask it on every hit.
+    GameObject* master = GameObject::Create("GameMaster");
+    auto* endgame = master->AddComponent<EndgameController>();
+    master->AddComponent<BloodFXDelayer>();
     GameObject* levelRoot = GameObject::Create("LevelRoot");
     auto* level = levelRoot->AddComponent<LevelController>();
     level->SetEnabled(false);  // its records only; the castle is placed here
@@ -128,12 +114,6 @@ bool BuildBattle(Engine& engine, std::string* why) {
             Instantiate(i == 0 ? *heroTemplate : *soldierTemplate, &crowdObject->transform());
         s->transform().SetPosition(
             {static_cast<float>(i % 20) - 9.5f, 0, -static_cast<float>(i / 20)});
-        // The enemy troop's animator stands in for the crowd's own: the same
-        // states, offsets and costs (the crowd's adds only its airborne check).
-        if (auto* a = s->GetComponent<CharacterAnimator>()) {
-            Destroy(a);
-        }
-        s->AddComponent<EnemyTroopAnimator>();
         // As members of the crowd: the join trigger went when the soldier joined,
         // and the standard collider is on the crowd's layer.
         if (Transform* join = s->transform().Find("JoinTrigger")) {
@@ -141,16 +121,6 @@ bool BuildBattle(Engine& engine, std::string* why) {
         }
         if (Transform* standard = s->transform().Find("StandardCollider")) {
             standard->gameObject().SetLayer(GameLayers::ALLY);
-            standard->gameObject().AddComponent<BulletCatcher>();
-        }
-        // As members of the crowd: the join trigger went when the soldier joined,
-        // and the standard collider is on the crowd's layer.
-        if (Transform* join = s->transform().Find("JoinTrigger")) {
-            join->gameObject().SetActive(false);
-        }
-        if (Transform* standard = s->transform().Find("StandardCollider")) {
-            standard->gameObject().SetLayer(GameLayers::ALLY);
-            standard->gameObject().AddComponent<BulletCatcher>();
         }
         crowd->alliesCrowd.emplace_back(&s->transform());
     }

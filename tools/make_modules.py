@@ -805,10 +805,18 @@ def gate_explosion(pos):
             sizeOverLifetime={"enabled": True, "from": 0.6, "to": 1.4},
             colorOverLifetime={"enabled": True, "from": "#ffffffff", "to": "#ffffff00"})]),
         node("Flash", components=[particle(
-            looping=False, duration=0.1, rateOverTime=0, bursts=[{"time": 0, "count": 20}],
-            startLifetime=[0.2, 0.45], startSpeed=[3, 8], startSize=[2.0, 4.0],
+            looping=False, duration=0.1, rateOverTime=0, bursts=[{"time": 0, "count": 28}],
+            startLifetime=[0.3, 0.6], startSpeed=[3, 9], startSize=[2.5, 5.0],
             startColor={"min": "#ffe680", "max": "#ff8a2e"}, shape={"type": "Sphere", "radius": 1},
             additive=True, sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]),
+        # Embers that linger and fall out through the gateway (not additive: they stay
+        # orange against the pale walls), so the burst reads as fire.
+        node("Embers", components=[particle(
+            looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 36}],
+            startLifetime=[0.9, 1.6], startSpeed=[4, 10], startSize=[0.25, 0.5],
+            startColor={"min": "#ffd23a", "max": "#ff5a1a"}, gravityModifier=0.9,
+            shape={"type": "Cone", "angle": 60, "radius": 1.5}, simulationSpace="World",
+            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.1})]),
     ])
 
 

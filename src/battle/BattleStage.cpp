@@ -3,6 +3,7 @@
 #include "battle/BattleController.h"
 #include "battle/EndgameController.h"
 #include "crowd/AlliesController.h"
+#include "crowd/AlliesGathering.h"
 #include "game/CameraController.h"
 #include "game/Utilities.h"
 #include "level/BaseEnemyObj.h"
@@ -37,6 +38,10 @@ void BattleStage::Start() {
     }
     battle->cameraController = cameraController;
     lc->alliesController = allies;
+    // Whatever an earlier run saved, this is a first try of a battle level
+    // (no bonus map due), so the castle, not a final bonus, takes the crowd.
+    tolvo::sdk::PrefsUtil::memIdxbonusMap = -2;
+    tolvo::sdk::PrefsUtil::IsSecondPlay = 0;
     if (bossGun >= 0) {
         tolvo::sdk::PrefsUtil::memGunBoss = bossGun;
     }
@@ -61,6 +66,10 @@ void BattleStage::Start() {
     allies->alliesCrowd.clear();
     for (eng::Transform* member : allies->transform().children()) {
         allies->alliesCrowd.emplace_back(member);
+        // Placed, not gathered on a track: dress them as soldiers who joined.
+        if (auto* join = member->gameObject().GetComponentInChildren<AlliesGathering>(true)) {
+            join->ChangeSkinColor();
+        }
     }
     running_ = true;
 }
