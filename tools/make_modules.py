@@ -4,8 +4,9 @@
 Out come assets/modules/{jump,ordinary,speed,bonus}/*.json, the handmade levels
 assets/prefabs/levels/Level*.json, their enemy lists assets/LevelConfig/Level*.json,
 the castles assets/prefabs/castles/*.json, the track base prefabs
-assets/prefabs/track/*.json, the final bonus, the level root, the design notes
-assets/modules/README.md and the viewer scene assets/scenes/modules.json.
+assets/prefabs/track/*.json, the level root, the design notes
+assets/modules/README.md and the viewer scene assets/scenes/modules.json; then
+tools/make_bonus.py writes the defence levels and the final bonus.
 
 The written JSON files are what designers edit; this script is a convenience
 for laying out many similar modules. Running it again overwrites them, so edit
@@ -631,14 +632,17 @@ def write_start():
 
 
 def write_castle_parts():
+    # Castles reuse a few materials (iron for poles and windows, one gate wood,
+    # the fence white for the king's fur): every (mesh, material) pair is a draw
+    # call, and a battle in front of the castle stays under 40 of them.
     # A round tower 2 wide and 8 tall with a pointed roof; its front (-z) has windows.
     write("prefabs/castles/Tower.json", node(
         "Tower", children=[
             mesh("Body", "Cylinder", "CastleStone", pos=(0, 4, 0), scale=(2, 4, 2)),
             mesh("Base", "Cylinder", "CastleStoneDark", pos=(0, 0.35, 0), scale=(2.2, 0.35, 2.2)),
             mesh("Ring", "Cylinder", "CastleStoneDark", pos=(0, 8.1, 0), scale=(2.4, 0.2, 2.4)),
-            mesh("Window1", "Cube", "CastleWindow", pos=(0, 5.6, -0.97), scale=(0.35, 0.9, 0.12)),
-            mesh("Window2", "Cube", "CastleWindow", pos=(0, 3.0, -0.97), scale=(0.35, 0.9, 0.12)),
+            mesh("Window1", "Cube", "GateIron", pos=(0, 5.6, -0.97), scale=(0.35, 0.9, 0.12)),
+            mesh("Window2", "Cube", "GateIron", pos=(0, 3.0, -0.97), scale=(0.35, 0.9, 0.12)),
             mesh("Roof", "Cone", "CastleRoof", pos=(0, 9.5, 0), scale=(2.9, 2.8, 2.9)),
         ]))
     merlons = []
@@ -666,14 +670,14 @@ def write_castle_parts():
             mesh("Body", "Cube", "CastleStone", pos=(0, 4.5, 0), scale=(10, 9, 10)),
             mesh("Band", "Cube", "CastleStoneDark", pos=(0, 9.1, 0), scale=(10.4, 0.4, 10.4)),
             mesh("Roof", "Pyramid", "CastleRoof", pos=(0, 11.8, 0), scale=(10.6, 5, 10.6)),
-            mesh("Window1", "Cube", "CastleWindow", pos=(-3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
-            mesh("Window2", "Cube", "CastleWindow", pos=(0, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
-            mesh("Window3", "Cube", "CastleWindow", pos=(3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window1", "Cube", "GateIron", pos=(-3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window2", "Cube", "GateIron", pos=(0, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window3", "Cube", "GateIron", pos=(3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
         ]))
     # A flag 4 tall on a pole; the cloth flies toward +x.
     write("prefabs/castles/Flag.json", node(
         "Flag", children=[
-            mesh("Pole", "Cylinder", "FlagPole", pos=(0, 2, 0), scale=(0.14, 2, 0.14)),
+            mesh("Pole", "Cylinder", "GateIron", pos=(0, 2, 0), scale=(0.14, 2, 0.14)),
             mesh("Cloth", "Cube", "Flag", pos=(0.95, 3.25, 0), scale=(1.8, 1.1, 0.08)),
             mesh("Tip", "Sphere", "Gold", pos=(0, 4.1, 0), scale=0.3),
         ]))
@@ -681,7 +685,7 @@ def write_castle_parts():
     write("prefabs/castles/Gate.json", node(
         "Gate", children=[
             mesh("PlankL", "Cube", "GateWood", pos=(-1.6, 2.5, 0), scale=(1.6, 5, 0.4)),
-            mesh("PlankM", "Cube", "GateWoodDark", pos=(0, 2.5, 0), scale=(1.6, 5, 0.4)),
+            mesh("PlankM", "Cube", "GateWood", pos=(0, 2.5, 0), scale=(1.6, 5, 0.4)),
             mesh("PlankR", "Cube", "GateWood", pos=(1.6, 2.5, 0), scale=(1.6, 5, 0.4)),
             mesh("BandLow", "Cube", "GateIron", pos=(0, 1.3, -0.1), scale=(5, 0.35, 0.4)),
             mesh("BandHigh", "Cube", "GateIron", pos=(0, 3.7, -0.1), scale=(5, 0.35, 0.4)),
@@ -704,36 +708,64 @@ def write_castle_parts():
     # like the soldiers.
     body_parts = [
         mesh("Robe", "Cone", "KingRobe", pos=(0, 0.6, 0), scale=(1.0, 1.5, 0.85)),
-        mesh("Hem", "Cylinder", "KingFur", pos=(0, 0.06, 0), scale=(0.98, 0.06, 0.84)),
+        mesh("Hem", "Cylinder", "Fence", pos=(0, 0.06, 0), scale=(0.98, 0.06, 0.84)),
         mesh("Chest", "Cube", "KingRobe", pos=(0, 1.2, 0), scale=(0.5, 0.45, 0.34)),
-        mesh("Fur", "Cube", "KingFur", pos=(0, 1.42, 0), scale=(0.7, 0.14, 0.45)),
+        mesh("Fur", "Cube", "Fence", pos=(0, 1.42, 0), scale=(0.7, 0.14, 0.45)),
         mesh("Cape", "Cube", "Flag", pos=(0, 0.85, -0.26), scale=(0.8, 1.2, 0.08)),
         mesh("Head", "Sphere", "SoldierSkin", pos=(0, 1.72, 0), scale=0.44),
-        mesh("Beard", "Sphere", "KingFur", pos=(0, 1.58, 0.14), scale=(0.3, 0.26, 0.2)),
+        mesh("Beard", "Sphere", "Fence", pos=(0, 1.58, 0.14), scale=(0.3, 0.26, 0.2)),
         mesh("Crown", "Cylinder", "Gold", pos=(0, 2.0, 0), scale=(0.42, 0.08, 0.42)),
         mesh("CrownPoint1", "Cone", "Gold", pos=(0, 2.17, 0.17), scale=(0.13, 0.2, 0.13)),
         mesh("CrownPoint2", "Cone", "Gold", pos=(0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
         mesh("CrownPoint3", "Cone", "Gold", pos=(-0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
-        mesh("Jewel", "Sphere", "Flag", pos=(0, 2.02, 0.21), scale=0.08),
+        mesh("Jewel", "Sphere", "BossRed", pos=(0, 2.02, 0.21), scale=0.08),
         mesh("ArmL", "Cube", "KingRobe", pos=(-0.38, 1.1, 0), rot=(0, 0, -12), scale=(0.16, 0.55, 0.16)),
         mesh("ArmR", "Cube", "KingRobe", pos=(0.38, 1.1, 0), rot=(0, 0, 12), scale=(0.16, 0.55, 0.16)),
         mesh("Sceptre", "Cylinder", "Gold", pos=(0.46, 1.05, 0.12), scale=(0.05, 0.35, 0.05)),
     ]
+    # KingDeathFX throws the body once (direction x force for one physics step:
+    # 10 up and 2.4 toward the crowd per second, from the top of the gate, so it
+    # lands in the open before the crowd where the winning camera sees it) and plays
+    # the impact where it lands. Physics reports the body's contacts to the body,
+    # so KingImpactRelay there hands them to KingDeathFX on the root.
     write("prefabs/castles/King.json", node(
-        "King", children=[node("Model", children=[
+        "King", components=[
+            {"type": "KingDeathFX", "direction": [0, 10, -2.4], "force": 100,
+             "deathEffect": "prefab:prefabs/battle/KingImpact", "king1": "KingRobe", "playTimes": 1},
+        ], children=[node("Model", children=[
             node("Body", components=[
                 {"type": "Rigidbody", "mass": 2, "drag": 0.1, "angularDrag": 0.5},
                 box_collider((0.9, 2.0, 0.8), (0, 1.0, 0)),
                 {"type": "SphereCollider", "isTrigger": True, "center": [0, 1.0, 0], "radius": 1.1},
+                {"type": "KingImpactRelay"},
             ], children=body_parts),
         ])]))
     # The boss: the boss soldier 1.6 times as large, dark red with gold trim.
     trim = "BossRed"
     write("prefabs/castles/Boss.json", {
         "prefab": "prefabs/SoldierBoss", "name": "Boss", "scale": 1.6,
-        "components": [{"type": "BaseEnemyObj", "typeEnemy": 1, "blood": 60, "power": 60,
-                        "armor": 2, "originBlood": 60}],
+        "components": [
+            {"type": "BaseEnemyObj", "typeEnemy": 1, "blood": 60, "power": 60, "armor": 2,
+             "originBlood": 60},
+            {"type": "BossAnimator"},
+            # One gun per BossGuns value: Dual_Pistol, AKM, Nova, Gatling, Bazooka, Canon.
+            {"type": "BossEquipment", "luxuryGuns": [
+                "SoldierPistol", "SoldierRifle", "SoldierShotgun", "SoldierGatling",
+                "SoldierBazooka", "SoldierCanon"]},
+            {"type": "BossHealthBar", "healthBarTemplate": "prefab:prefabs/ui/BossHealthBar"},
+            {"type": "CharactersDeathFX", "fxScale": 1.6},
+        ],
+        "children": [
+            node("HitCollider", layer="Enemy", components=[
+                {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.5,
+                 "height": 2.0},
+                {"type": "EnemyColliderHandle", "bloodFX": "HitCollider/Blood"},
+            ], children=[nest("prefabs/battle/Blood")]),
+        ],
         "overrides": [
+            {"path": "Model", "components": [
+                {"type": "EnemyAnimationEvent", "rocketTemplate": "prefab:prefabs/battle/Rocket"}]},
+        ] + [
             {"path": p, "component": "MeshRenderer", "fields": {"materials": [trim]}}
             for p in ("Model/Body", "Model/ArmL/ArmLMesh", "Model/ArmR/ArmRMesh",
                       "Model/LegL/LegLMesh", "Model/LegR/LegRMesh")
@@ -773,10 +805,18 @@ def gate_explosion(pos):
             sizeOverLifetime={"enabled": True, "from": 0.6, "to": 1.4},
             colorOverLifetime={"enabled": True, "from": "#ffffffff", "to": "#ffffff00"})]),
         node("Flash", components=[particle(
-            looping=False, duration=0.1, rateOverTime=0, bursts=[{"time": 0, "count": 20}],
-            startLifetime=[0.2, 0.45], startSpeed=[3, 8], startSize=[2.0, 4.0],
+            looping=False, duration=0.1, rateOverTime=0, bursts=[{"time": 0, "count": 28}],
+            startLifetime=[0.3, 0.6], startSpeed=[3, 9], startSize=[2.5, 5.0],
             startColor={"min": "#ffe680", "max": "#ff8a2e"}, shape={"type": "Sphere", "radius": 1},
             additive=True, sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]),
+        # Embers that linger and fall out through the gateway (not additive: they stay
+        # orange against the pale walls), so the burst reads as fire.
+        node("Embers", components=[particle(
+            looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 36}],
+            startLifetime=[0.9, 1.6], startSpeed=[4, 10], startSize=[0.25, 0.5],
+            startColor={"min": "#ffd23a", "max": "#ff5a1a"}, gravityModifier=0.9,
+            shape={"type": "Cone", "angle": 60, "radius": 1.5}, simulationSpace="World",
+            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.1})]),
     ])
 
 
@@ -879,13 +919,13 @@ def castle_doc(c):
     for side, tag in ((-1, "L"), (1, "R")):
         for k, z in enumerate((24.0, 36.0, 48.0)):
             props.append(node(f"Banner{tag}{k + 1}", pos=(side * (plaza_half - 1.2), 0, z), children=[
-                mesh("Pole", "Cylinder", "FlagPole", pos=(0, 2.2, 0), scale=(0.18, 2.2, 0.18)),
-                mesh("Bar", "Cube", "FlagPole", pos=(0, 4.1, 0), scale=(0.12, 0.12, 1.6)),
+                mesh("Pole", "Cylinder", "GateIron", pos=(0, 2.2, 0), scale=(0.18, 2.2, 0.18)),
+                mesh("Bar", "Cube", "GateIron", pos=(0, 4.1, 0), scale=(0.12, 0.12, 1.6)),
                 mesh("Cloth", "Cube", "Flag", pos=(0, 3.0, 0), scale=(0.06, 2.0, 1.4)),
                 mesh("Tip", "Sphere", "Gold", pos=(0, 4.5, 0), scale=0.3)]))
         props.append(node(f"Supplies{tag}", pos=(side * (plaza_half - 2.6), 0, 30.0), children=[
-            mesh("Crate1", "Cube", "ChestWood", pos=(0, 0.6, 0), rot=(0, 15, 0), scale=1.2),
-            mesh("Crate2", "Cube", "ChestWood", pos=(-side * 0.2, 1.7, 0.1), rot=(0, -10, 0), scale=0.9),
+            mesh("Crate1", "Cube", "GateWood", pos=(0, 0.6, 0), rot=(0, 15, 0), scale=1.2),
+            mesh("Crate2", "Cube", "GateWood", pos=(-side * 0.2, 1.7, 0.1), rot=(0, -10, 0), scale=0.9),
             mesh("Barrel1", "Cylinder", "GateWood", pos=(side * 0.3, 0.6, 1.8), scale=(0.9, 0.6, 0.9)),
             mesh("Barrel2", "Cylinder", "GateWood", pos=(-side * 0.9, 0.6, 2.4), scale=(0.9, 0.6, 0.9))]))
     ground_nodes.append(node("Props", children=props))
@@ -965,10 +1005,13 @@ def castle_doc(c):
                                 {"path": "Model/Body", "component": "BoxCollider",
                                  "fields": {"enabled": False}},
                                 {"path": "Model/Body", "component": "SphereCollider",
+                                 "fields": {"enabled": False}},
+                                {"path": "", "component": "KingDeathFX",
                                  "fields": {"enabled": False}}])
     castle_parts = node("Castle", children=gate_house + walls + towers + keep + flags + [keep_king])
 
-    trig = lambda name, z, pre: node(name, pos=(0, 0, z), components=[  # noqa: E731
+    # On the TrackTrigger layer, which meets the crowd's soldiers (GameLayers).
+    trig = lambda name, z, pre: node(name, pos=(0, 0, z), layer="TrackTrigger", components=[  # noqa: E731
         box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
         {"type": "EndgameDetector", "prebattleTrigger": pre, "allyCrowdAnchor": "Points/AllyCrowdAnchor"},
     ])
@@ -994,6 +1037,7 @@ def castle_doc(c):
         "gateAnchor": "Points/GateAnchor", "kingSpawnAnchor": "Points/KingSpawnAnchor",
         "heroDanceAnchor": "Points/HeroDanceAnchor", "gateExplosion": "GateExplosion",
         "winningEffect": "WinningEffect", "gate": "Castle/Gate",
+        "kingStatue": "Castle/KeepKing",
     }
     return node(c.name, components=[battle], children=[
         node("Ground", children=ground_nodes),
@@ -1010,125 +1054,6 @@ def write_castles():
     write_castle_parts()
     for c in CASTLES:
         write(f"prefabs/castles/{c.name}.json", castle_doc(c))
-
-
-# ---------------------------------------------------------------------------
-# The final bonus: the crowd lines up before a chest and shoots it open.
-
-
-def chest(name, pos, scale, rot=0):
-    return node(name, pos=pos, rot=(0, rot, 0), scale=scale, children=[
-        mesh("Box", "Cube", "ChestWood", pos=(0, 0.6, 0), scale=(2.2, 1.2, 1.4)),
-        mesh("Lid", "Cube", "ChestWood", pos=(0, 1.4, 0), scale=(2.25, 0.45, 1.45)),
-        mesh("TrimL", "Cube", "Gold", pos=(-0.9, 0.8, 0), scale=(0.18, 1.65, 1.5)),
-        mesh("TrimR", "Cube", "Gold", pos=(0.9, 0.8, 0), scale=(0.18, 1.65, 1.5)),
-        mesh("Lock", "Cube", "Gold", pos=(0, 1.1, -0.74), scale=(0.35, 0.45, 0.1)),
-    ])
-
-
-def write_final_bonus():
-    coins = []
-    rng = random.Random("coins")
-    for i in range(14):
-        a = i * 2 * math.pi / 14
-        coins.append(mesh(f"Coin{i + 1}", "Cylinder", "Coin",
-                          pos=(math.sin(a) * rng.uniform(1.5, 3.5), rng.uniform(0.3, 2.5),
-                               math.cos(a) * rng.uniform(1.5, 3.5)),
-                          rot=(90, math.degrees(a), 0), scale=(0.6, 0.05, 0.6)))
-    main = chest("Chest", (0, 0, 38), 2.0)
-    main["children"] += [
-        node("Coins", active=False, children=coins),
-        node("ChestExplosion", pos=(0, 1.5, 0), active=False, components=[particle(
-            looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 60}],
-            startLifetime=[0.8, 1.6], startSpeed=[6, 14], startSize=[0.3, 0.7],
-            startColor={"min": "#ffd93b", "max": "#fff6b0"}, gravityModifier=1.2,
-            shape={"type": "Sphere", "radius": 1}, simulationSpace="World", additive=True,
-            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.3})]),
-    ]
-    pile = [chest(f"SmallChest{i + 1}", (x, 0, z), 1.0, rot) for i, (x, z, rot) in enumerate(
-        ((-7, 39, 20), (7, 39, -25), (-4.5, 44, 10), (4.5, 44, -15), (0, 46, 5)))]
-    gold = [mesh(f"Gold{i + 1}", "Pyramid", "Coin", pos=(x, 0.4, z), rot=(0, 30 * i, 0),
-                 scale=(1.6, 0.8, 1.6))
-            for i, (x, z) in enumerate(((-3.5, 36), (3.5, 36), (-5.5, 48), (5.5, 48)))]
-    write("prefabs/FinalBonus.json", node(
-        "FinalBonus",
-        components=[{"type": "FinalBonusCtr", "chest": "Chest",
-                     "deployingAnchorAlly": "Points/DeployAnchor", "rowSizeAlly": 8}],
-        children=[
-            node("Ground", children=[
-                ground(10, 31.25, "Track"),
-                node("Decor", pos=(0, 0, 31.25), children=decor("FinalBonus", 10)["children"])]),
-            node("FinalTrigger", pos=(0, 0, 1.5), components=[
-                box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
-                {"type": "EndgameDetector", "prebattleTrigger": True,
-                 "allyCrowdAnchor": "Points/DeployAnchor"}]),
-            node("Points", children=[node("DeployAnchor", pos=(0, 0, 26))]),
-            main,
-            node("Treasure", children=pile + gold),
-            node("Vault", pos=(0, 0, 62), children=[
-                nest("prefabs/castles/WallSegment", f"Wall{i + 1}", pos=(x, 0, 0))
-                for i, x in enumerate((-10, -6, -2, 2, 6, 10))] + [
-                nest("prefabs/castles/TowerCrenellated", "TowerL", pos=(-12.5, 0, 0), scale=(1.4, 1.0, 1.4)),
-                nest("prefabs/castles/TowerCrenellated", "TowerR", pos=(12.5, 0, 0), scale=(1.4, 1.0, 1.4)),
-                nest("prefabs/castles/Flag", "Flag", pos=(-12.5, 9.0, 0)),
-                nest("prefabs/castles/Flag", "Flag2", pos=(12.5, 9.0, 0))]),
-            node("Explosion", pos=(0, 2, 38), active=False, components=[particle(
-                looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 30}],
-                startLifetime=[0.4, 0.9], startSpeed=[3, 8], startSize=[1.5, 3.5],
-                startColor={"min": "#ffe680", "max": "#ff7a2e"}, additive=True,
-                shape={"type": "Sphere", "radius": 1.5},
-                sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]),
-        ]))
-
-
-# ---------------------------------------------------------------------------
-# The bonus map: a defence arena in place of the track (the bonus issue
-# completes it). Built at its own position, so its root stays at the origin.
-
-
-def write_bonus_module():
-    arena_half = 16.0
-    ground_nodes = [
-        mesh("Field", "Cube", "TrackSand", pos=(0, -0.1, 32), scale=(arena_half * 2, 0.2, 104)),
-        mesh("Grass", "Cube", "Grass", pos=(0, -0.14, 40), scale=(140, 0.2, 160)),
-    ]
-    for side, tag in ((-1, "L"), (1, "R")):
-        ground_nodes.append(nest("prefabs/track/Fence", f"Fence{tag}",
-                                 pos=(side * (arena_half + 0.5), 0, 32), scale=(1, 1, 104 / BOX)))
-    ground_nodes.append(decor("BonusDefence", 16, density=0.8))
-    ground_nodes[-1]["position"] = [0, 0, 32]
-    barrier = node("Barrier", pos=(0, 0, 9), children=[
-        mesh(f"Sandbag{i + 1}", "Capsule", "Sandbag", pos=(x * 1.5, 0.35 + 0.55 * (i % 2), 0),
-             rot=(0, 0, 90), scale=(0.7, 0.8, 0.7)) for i, x in enumerate(range(-10, 11))])
-    markers = node("AllyPositions", pos=(0, 0, 5), rot=(0, 180, 0), children=[
-        node("AllyPosition0", pos=(6, 0, 0)), node("AllyPosition1", pos=(-6, 0, 0))])
-    castle = node("Castle", pos=(0, 0, 82), rot=(0, 180, 0), children=[
-        nest("prefabs/castles/Gatehouse"),
-        nest("prefabs/castles/Gate", pos=(0, 0, -0.6)),
-        nest("prefabs/castles/WallSegment", pos=(-7, 0, 0)),
-        nest("prefabs/castles/WallSegment", pos=(7, 0, 0)),
-        nest("prefabs/castles/Tower", pos=(-10.5, 0, 0), scale=(1.7, 1.15, 1.7)),
-        nest("prefabs/castles/Tower", pos=(10.5, 0, 0), scale=(1.7, 1.15, 1.7)),
-        nest("prefabs/castles/Flag", pos=(0, 9, 0.5), scale=1.2),
-    ])
-    pits = node("DeadZones", children=[
-        mesh(f"Pit{i + 1}", "Cube", "CastleWindow", pos=(x, -0.08, 40), scale=(6, 0.2, 4))
-        for i, x in enumerate((-8, 8))])
-    return_gate = node("Gate", pos=(0, 0, -12), children=[nest("prefabs/castles/Gate")])
-    doc = node(
-        "BonusDefence",
-        components=[{"component": "ItemMapModel", "type": 2, "lenght": 8, "isOverBegin": False,
-                     "isEmptyEnd": True, "hardlevel": 1, "posStart": 0},
-                    {"type": "BonusLevelController", "enemyCount": 50, "allyCount": 0}],
-        children=[
-            node("Ground", children=ground_nodes),
-            node("AllySpawner", pos=(0, 0, -6)),
-            node("EnemySpawner", pos=(0, 0, 72)),
-            node("AttackZone", pos=(0, 0, 16), components=[
-                box_collider((arena_half * 2, 4, 2), (0, 2, 0), trigger=True)]),
-            markers, barrier, return_gate, castle, pits,
-        ])
-    write("modules/bonus/BonusDefence.json", doc)
 
 
 # ---------------------------------------------------------------------------
@@ -1163,8 +1088,10 @@ def write_level_root():
              "mapItemJump": module_refs("jump"),
              "mapItemModule": module_refs("ordinary"),
              "mapItemSpeed": module_refs("speed"),
+             # Saved by index (the chosen bonus map): append only.
              "mapItemBonus": ["prefab:modules/bonus/BonusDefence"]
-                             + [f"prefab:modules/bonus/{m.name}" for m in BONUS_RUNS],
+                             + [f"prefab:modules/bonus/{m.name}" for m in BONUS_RUNS]
+                             + ["prefab:modules/bonus/BonusDefence_Bridge"],
              "mapItemFinalBonus": "prefab:prefabs/FinalBonus",
              "keyPickup": "prefab:prefabs/pickups/Key",
              "giftPickup": "prefab:prefabs/pickups/Gift",
@@ -1271,20 +1198,12 @@ def readme():
             "\"Terrain\" for the thrown king.", ""]
     for c in CASTLES:
         out.append(f"- {c.name}: {c.note}")
-    out += ["", "## Bonus map and final bonus", "",
-            "- `modules/bonus/BonusDefence`: the defence arena (`BonusLevelController`). Named",
-            "  objects for the bonus pass: `AllySpawner`, `EnemySpawner`, `AttackZone` (trigger),",
-            "  `AllyPositions/AllyPosition0` and `AllyPosition1` (the markers' parent is turned",
-            "  180° so marker 0's local x 6 is world x −6), `Barrier`, `Gate` (behind the",
-            "  defenders), `Castle` (the enemies' castle, turned 180°), `DeadZones`.",
+    out += ["", "## Bonus track", "",
             "- `modules/bonus/BonusRun_CoinRoad`: a bonus map that is a track; the final bonus",
             "  is built at its end. " + BONUS_RUNS[0].note,
             f"  Neutrals: {', '.join(str(g[0]) for g in BONUS_RUNS[0].groups)}; hazards: "
             + ", ".join(f"`{t}` at x {x}, box {b}" for t, x, b, _ in BONUS_RUNS[0].hazards) + ".",
-            "- The order of `mapItemBonus` is saved (the chosen bonus map's index): append only.",
-            "- `prefabs/FinalBonus`: `FinalBonusCtr` with `Chest` (children `Coins`,",
-            "  `ChestExplosion`, hidden), `Explosion` (hidden), `Points/DeployAnchor`, and the",
-            "  `FinalTrigger` (an `EndgameDetector` pre-battle trigger).", ""]
+            ""]
     return "\n".join(out)
 
 
@@ -1311,16 +1230,17 @@ def main():
     write_track_bases()
     write_start()
     write_castles()
-    write_final_bonus()
-    write_bonus_module()
     write_modules()
     write_levels()
     write_level_root()
     write("scenes/modules.json",
           viewer_doc(["Ordinary1_OpenField", "Jump2_SpikeGap"], "Castle1"))
+    # The defence levels, the final bonus and their parts come from make_bonus.py.
+    import make_bonus
+    bonus_readme = make_bonus.write_all(ASSETS)
     with open(os.path.join(ASSETS, "modules", "README.md"), "w") as f:
-        f.write(readme() + "\n")
-    print(f"wrote {len(WRITTEN) + 1} files under {ASSETS}")
+        f.write(readme() + "\n" + bonus_readme)
+    print(f"wrote {len(WRITTEN) + len(make_bonus.WRITTEN) + 1} files under {ASSETS}")
 
 
 if __name__ == "__main__":

@@ -193,6 +193,11 @@ void UIController::OpenMenuUI(bool isStart) {
     if (BonusMapDue() && FirstModuleIsBonusLevel()) {
         SetFog(kBonusFogStart, kBonusFogEnd);
         SetShown(FIELD(btnSpawnAlly), true);
+        // Out of the way as a press would put it: a tap during the bonus
+        // level's ending must not start a run.
+        if (ButtonController* start = panelStart.get()) {
+            start->gameObject().SetActive(false);
+        }
         OpenIngameUI();
     }
 }

@@ -551,7 +551,7 @@ TEST_F(UiControllerTest, ABonusLevelGoesStraightToTheRun) {
     LevelController::Instance = levels;
     PrefsUtil::memIdxbonusMap = 0;
     Launch();
-    EXPECT_EQ(Screenshot(), "start ingame spawn | INGAME");
+    EXPECT_EQ(Screenshot(), "ingame spawn | INGAME") << "the start area out of the way";
     EXPECT_FLOAT_EQ(settings->fogStart, 60.0f);
     EXPECT_FLOAT_EQ(settings->fogEnd, 90.0f);
     EXPECT_EQ(ctl->levelDisplay->text, "关卡奖金");
