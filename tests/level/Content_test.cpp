@@ -1,6 +1,8 @@
 // The level content as the generator, the track building and the battle need
 // it: every prefab loads, the module lists hold enough modules of each kind and
-// difficulty, and every castle carries its named points.
+// difficulty, every castle carries its named points, the modules hold every
+// hazard of the track, the handmade levels bring one new thing each, and no
+// neutral stands where a hazard reaches.
 
 #include <gtest/gtest.h>
 
@@ -13,19 +15,50 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "battle/BattleController.h"
 #include "bonus/BonusLevelController.h"
 #include "bonus/FinalBonusCtr.h"
+#include "crowd/BoostingTrigger.h"
 #include "crowd/EndgameDetector.h"
+#include "crowd/ItemPickUp.h"
+#include "crowd/JumperTrigger.h"
+#include "crowd/Obstacle11_SpikeWall_Stab.h"
+#include "crowd/Obstacle12_StabbingSpikes_Stab.h"
+#include "crowd/Obstacle13_SpikePit.h"
+#include "crowd/Obstacle15_SpikeBarrier_Open.h"
+#include "crowd/Obstacle15_SpikeBarrier_Spin.h"
+#include "crowd/Obstacle16_RollingSpikeCylinder_Movement.h"
+#include "crowd/Obstacle17_FragileObstacle.h"
+#include "crowd/Obstacle1_MovingLongBox.h"
+#include "crowd/Obstacle1_MovingPanel.h"
+#include "crowd/Obstacle2_MobileSphere.h"
+#include "crowd/Obstacle3_ImmobileSphere.h"
+#include "crowd/Obstacle4_Springs_Bounce.h"
+#include "crowd/Obstacle5_Saw_GoAround.h"
+#include "crowd/Obstacle5_Saw_Horizontal_Movement.h"
+#include "crowd/Obstacle5_Saw_ManualTrigger.h"
+#include "crowd/Obstacle8_SlamHammer.h"
+#include "crowd/Obstacle9_Axe.h"
+#include "crowd/Obstacle_Jail.h"
+#include "crowd/Obstacle_Jail_Collider.h"
+#include "crowd/Obstacle_SelfSpinner.h"
+#include "crowd/Obstacle_XMovement.h"
+#include "crowd/TriggerButton.h"
+#include "game/Utilities.h"
 #include "level/BaseEnemyObj.h"
 #include "level/ItemMapModel.h"
 #include "level/LevelController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/SystemRegistry.h"
+#include "platform/core/Time.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/prefab/PrefabLoader.h"
+#include "platform/render/animation/Animator.h"
 #include "platform/storage/DataFiles.h"
 
 using namespace eng;
@@ -79,6 +112,148 @@ Vec3 InRoot(const GameObject& go) {
         p = t->localPosition() + t->localRotation() * (t->localScale() * p);
     }
     return p;
+}
+
+// The axis-aligned extent, in the template root's space, of a box collider whose
+// object and ancestors are turned only about y by multiples of 90 degrees (the
+// track's static parts).
+struct Extent {
+    Vec3 min{0.0f}, max{0.0f};
+};
+Extent InRoot(const BoxCollider& box) {
+    Extent e{Vec3(1e9f), Vec3(-1e9f)};
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec3 p = box.center + 0.5f * box.size *
+                                  Vec3(corner & 1 ? 1.0f : -1.0f, corner & 2 ? 1.0f : -1.0f,
+                                       corner & 4 ? 1.0f : -1.0f);
+        for (const Transform* t = &box.transform(); t->parent(); t = t->parent()) {
+            p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+        }
+        e.min = glm::min(e.min, p);
+        e.max = glm::max(e.max, p);
+    }
+    return e;
+}
+
+bool IsDeadly(const GameObject& go) {
+    return go.tag() == Utilities::OBSTACLE_STANDARD_COLLIDER_TAG ||
+           go.tag() == Utilities::FRAGILE_OBSTACLE_STANDARD_COLLIDER;
+}
+
+template <class T>
+int CountEnabled(const GameObject& root) {
+    int n = 0;
+    for (T* c : root.GetComponentsInChildren<T>(true)) {
+        n += c->enabled() ? 1 : 0;
+    }
+    return n;
+}
+
+// Those that carry a deadly part: coins and saw blades spin too, as decoration.
+template <class T>
+int CountDeadly(const GameObject& root) {
+    int n = 0;
+    for (T* c : root.GetComponentsInChildren<T>(true)) {
+        auto colliders = c->gameObject().template GetComponentsInChildren<BoxCollider>(true);
+        n += c->enabled() && std::any_of(colliders.begin(), colliders.end(),
+                                         [](BoxCollider* b) { return IsDeadly(b->gameObject()); });
+    }
+    return n;
+}
+
+// The soldiers standing in a module's "Neutrals" groups.
+std::vector<GameObject*> NeutralsOf(const GameObject& module) {
+    std::vector<GameObject*> out;
+    if (Transform* neutrals = module.transform().Find("Neutrals")) {
+        for (Transform* group : neutrals->children()) {
+            for (Transform* soldier : group->children()) {
+                out.push_back(&soldier->gameObject());
+            }
+        }
+    }
+    return out;
+}
+
+// Every obstacle behaviour of the track, by name, with how many enabled ones a tree holds.
+struct ObstacleKind {
+    const char* name;
+    int (*count)(const GameObject&);
+};
+const ObstacleKind kObstacleKinds[] = {
+    {"Obstacle1_MovingLongBox", CountEnabled<Obstacle1_MovingLongBox>},
+    {"Obstacle1_MovingPanel", CountEnabled<Obstacle1_MovingPanel>},
+    {"Obstacle2_MobileSphere", CountEnabled<Obstacle2_MobileSphere>},
+    {"Obstacle3_ImmobileSphere", CountEnabled<Obstacle3_ImmobileSphere>},
+    {"Obstacle4_Springs_Bounce", CountEnabled<Obstacle4_Springs_Bounce>},
+    {"Obstacle5_Saw_GoAround", CountEnabled<Obstacle5_Saw_GoAround>},
+    {"Obstacle5_Saw_Horizontal_Movement", CountEnabled<Obstacle5_Saw_Horizontal_Movement>},
+    {"Obstacle5_Saw_ManualTrigger", CountEnabled<Obstacle5_Saw_ManualTrigger>},
+    {"Obstacle8_SlamHammer", CountEnabled<Obstacle8_SlamHammer>},
+    {"Obstacle9_Axe", CountEnabled<Obstacle9_Axe>},
+    {"Obstacle11_SpikeWall_Stab", CountEnabled<Obstacle11_SpikeWall_Stab>},
+    {"Obstacle12_StabbingSpikes_Stab", CountEnabled<Obstacle12_StabbingSpikes_Stab>},
+    {"Obstacle13_SpikePit", CountEnabled<Obstacle13_SpikePit>},
+    {"Obstacle15_SpikeBarrier_Open", CountEnabled<Obstacle15_SpikeBarrier_Open>},
+    {"Obstacle15_SpikeBarrier_Spin", CountEnabled<Obstacle15_SpikeBarrier_Spin>},
+    {"Obstacle16_RollingSpikeCylinder_Movement",
+     CountEnabled<Obstacle16_RollingSpikeCylinder_Movement>},
+    {"Obstacle_SelfSpinner", CountDeadly<Obstacle_SelfSpinner>},
+    {"Obstacle_XMovement", CountEnabled<Obstacle_XMovement>},
+    {"Obstacle17_FragileObstacle", CountEnabled<Obstacle17_FragileObstacle>},
+    {"Obstacle_Jail", CountEnabled<Obstacle_Jail>},
+    {"Obstacle_Jail_Collider", CountEnabled<Obstacle_Jail_Collider>},
+};
+
+int Coins(const GameObject& root) {
+    int n = 0;
+    for (ItemPickUp* item : root.GetComponentsInChildren<ItemPickUp>(true)) {
+        n += item->itemType == ItemType::Coin ? 1 : 0;
+    }
+    return n;
+}
+
+int DestroyableWalls(const GameObject& root) {
+    int n = 0;
+    for (Transform* t : root.GetComponentsInChildren<Transform>(true)) {
+        n += t->gameObject().tag() == Utilities::DESTROYABLE_OBSTACLE_TAG ? 1 : 0;
+    }
+    return n;
+}
+
+// A trap button that drives script elements, all of them set.
+bool IsScriptButton(const TriggerButton& b) {
+    return b.usingScript && !b.trapElements.empty() &&
+           std::all_of(b.trapElements.begin(), b.trapElements.end(),
+                       [](const auto& e) { return static_cast<bool>(e); });
+}
+
+// A trap button that sets off its trap's animator, found as the button's Start finds it.
+bool IsAnimatorButton(const TriggerButton& b) {
+    if (b.usingScript) {
+        return false;
+    }
+    Transform* trap = b.transform().parent();
+    if (trap && b.trapAnimatorIndex != -1) {
+        trap = b.trapAnimatorIndex >= 0 ? trap->GetChild(static_cast<size_t>(b.trapAnimatorIndex))
+                                        : nullptr;
+    }
+    return trap && trap->gameObject().GetComponent<Animator>();
+}
+
+// The markers left for hazards whose prefab does not exist yet.
+std::vector<std::string> HazardMarkers(const GameObject& module) {
+    std::vector<std::string> out;
+    if (Transform* slots = module.transform().Find("HazardSlots")) {
+        for (Transform* marker : slots->children()) {
+            out.push_back(marker->gameObject().name);
+        }
+    }
+    return out;
+}
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() &&
+           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 TEST_F(Content, EveryPrefabOfTheLevelContentLoadsWithoutALogLine) {
@@ -343,6 +518,284 @@ TEST_F(Content, ModulesAndCastlesWakeInTheSceneWithoutALogLine) {
     std::string log = Log::EndCapture();
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
+}
+
+// The generated track's modules: every template of the jump, ordinary and speed lists.
+std::vector<const ItemMapModel*> TrackModules(const LevelController& level) {
+    std::vector<const ItemMapModel*> out;
+    for (const auto* list : {&level.mapItemJump, &level.mapItemModule, &level.mapItemSpeed}) {
+        for (const Ref<ItemMapModel>& item : *list) {
+            out.push_back(item.get());
+        }
+    }
+    return out;
+}
+
+TEST_F(Content, TheModulesHoldEveryHazardOfTheTrack) {
+    LevelController& level = Root();
+    std::vector<const ItemMapModel*> modules = TrackModules(level);
+    EXPECT_GE(modules.size(), 30u);
+
+    std::set<std::pair<int, int>> kindAndDifficulty;
+    std::map<std::string, std::vector<std::string>> obstacleIn;
+    int scriptButtons = 0, animatorButtons = 0, destroyable = 0, coinRows = 0, anchors = 0;
+    for (const ItemMapModel* item : modules) {
+        const GameObject& m = item->gameObject();
+        SCOPED_TRACE(m.name);
+        kindAndDifficulty.insert({static_cast<int>(item->type), item->hardlevel});
+        for (const ObstacleKind& kind : kObstacleKinds) {
+            if (kind.count(m) > 0) {
+                obstacleIn[kind.name].push_back(m.name);
+            }
+        }
+        for (TriggerButton* b : m.GetComponentsInChildren<TriggerButton>(true)) {
+            EXPECT_TRUE(IsScriptButton(*b) || IsAnimatorButton(*b))
+                << b->gameObject().name << " drives nothing";
+            scriptButtons += IsScriptButton(*b) ? 1 : 0;
+            animatorButtons += IsAnimatorButton(*b) ? 1 : 0;
+        }
+        destroyable += DestroyableWalls(m);
+        coinRows += Coins(m) >= 3 ? 1 : 0;
+        anchors += item->itemAnchor ? 1 : 0;
+
+        // A speed module boosts, a jump module throws (what it throws over is checked below).
+        int pads = CountEnabled<BoostingTrigger>(m), jumps = CountEnabled<JumperTrigger>(m);
+        if (item->type == Map_item_type::Speed) {
+            EXPECT_GE(pads, 1) << "a speed module carries a speed pad";
+        } else if (item->type == Map_item_type::Jumping) {
+            EXPECT_GE(jumps, 1) << "a jump module carries a jump pad";
+        }
+        // Only gunmen, whose prefab is still to come, may wait as markers.
+        for (const std::string& marker : HazardMarkers(m)) {
+            EXPECT_TRUE(EndsWith(marker, "_Gunman")) << marker << " was never placed";
+        }
+    }
+    for (int type : {1, 2, 3}) {
+        for (int hard = 1; hard <= 4; ++hard) {
+            EXPECT_TRUE(kindAndDifficulty.count({type, hard}))
+                << "no module of type " << type << " and difficulty " << hard;
+        }
+    }
+    for (const ObstacleKind& kind : kObstacleKinds) {
+        EXPECT_FALSE(obstacleIn[kind.name].empty()) << kind.name << " is in no module";
+    }
+    EXPECT_GE(scriptButtons, 1) << "a trap button driving script elements";
+    EXPECT_GE(animatorButtons, 1) << "a trap button setting off an animated trap";
+    EXPECT_GE(destroyable, 1);
+    EXPECT_GE(coinRows, 1);
+    EXPECT_GE(anchors, static_cast<int>(modules.size()) / 2) << "key and gift places";
+
+    // The jail holds neutrals for the crowd to free.
+    for (const std::string& name : obstacleIn["Obstacle_Jail"]) {
+        SCOPED_TRACE(name);
+        const GameObject* m = nullptr;
+        for (const ItemMapModel* item : modules) {
+            m = item->gameObject().name == name ? &item->gameObject() : m;
+        }
+        ASSERT_NE(m, nullptr);
+        int inside = 0;
+        for (Obstacle_Jail* jail : m->GetComponentsInChildren<Obstacle_Jail>(true)) {
+            Vec3 c = InRoot(jail->gameObject());
+            for (GameObject* soldier : NeutralsOf(*m)) {
+                Vec3 p = InRoot(*soldier);
+                inside += std::abs(p.x - c.x) < 2.0f && std::abs(p.z - c.z) < 2.0f ? 1 : 0;
+            }
+        }
+        EXPECT_GE(inside, 4);
+    }
+}
+
+TEST_F(Content, EveryJumpPadThrowsOverSpikesAndLandsClear) {
+    LevelController& level = Root();
+    std::vector<const GameObject*> tracks;
+    for (const ItemMapModel* item : TrackModules(level)) {
+        tracks.push_back(&item->gameObject());
+    }
+    for (const Ref<ItemMapModel>& handmade : level.mapStart) {
+        tracks.push_back(&handmade->gameObject());
+    }
+    int pads = 0;
+    for (const GameObject* m : tracks) {
+        std::vector<Extent> deadly;
+        for (BoxCollider* box : m->GetComponentsInChildren<BoxCollider>(true)) {
+            if (IsDeadly(box->gameObject())) {
+                deadly.push_back(InRoot(*box));
+            }
+        }
+        for (JumperTrigger* pad : m->GetComponentsInChildren<JumperTrigger>(true)) {
+            SCOPED_TRACE(m->name + "/" + pad->transform().parent()->gameObject().name);
+            auto* box = pad->GetComponent<BoxCollider>();
+            ASSERT_NE(box, nullptr);
+            Extent p = InRoot(*box);
+            // A soldier takes off at the trigger's far edge at the latest and lands a
+            // flight later: 2 v / g seconds at the running speed.
+            float flight = 2.0f * 52.0f / Utilities::JUMPTING_GRAVITY_MAGNITUDE *
+                           Utilities::CROWDS_STANDARD_MOVING_SPEED;
+            float x = 0.5f * (p.min.x + p.max.x);
+            bool over = false, landsOn = false;
+            for (const Extent& d : deadly) {
+                bool inLane = d.min.x <= x && x <= d.max.x;
+                // Taking off with its capsule (radius 0.45) just on the trigger, a soldier
+                // comes down with its back 0.9 short of the trigger's start plus a flight.
+                over |= inLane && d.min.z > p.max.z && d.max.z < p.min.z + flight - 1.0f;
+                landsOn |= inLane && d.min.z <= p.max.z + flight + 1.0f &&
+                           d.max.z >= p.min.z + flight - 1.0f;
+            }
+            EXPECT_TRUE(over) << "a jump pad throws the crowd over spikes";
+            EXPECT_FALSE(landsOn) << "the crowd lands on a hazard";
+            ++pads;
+        }
+    }
+    EXPECT_GE(pads, 5);
+}
+
+// What each handmade level brings in; anything deadly not listed there is not yet taught.
+TEST_F(Content, HandmadeLevelsBringOneNewThingEach) {
+    LevelController& level = Root();
+    ASSERT_GE(level.mapStart.size(), 5u);
+    struct Lesson {
+        std::set<std::string> obstacles;  // of kObstacleKinds, all present, no other
+        bool speedPad, jumpPad, scriptButton;
+        int gunmen;
+    };
+    const Lesson lessons[] = {
+        {{}, false, false, false, 0},
+        {{"Obstacle1_MovingLongBox", "Obstacle13_SpikePit"}, false, false, false, 0},
+        {{"Obstacle1_MovingLongBox"}, true, false, false, 0},
+        {{"Obstacle5_Saw_Horizontal_Movement"}, false, true, false, 0},
+        {{"Obstacle15_SpikeBarrier_Open", "Obstacle8_SlamHammer"}, false, false, true, 1},
+    };
+    for (size_t i = 0; i < std::size(lessons); ++i) {
+        const GameObject& m = level.mapStart[i]->gameObject();
+        SCOPED_TRACE(m.name);
+        const Lesson& lesson = lessons[i];
+        std::set<std::string> present;
+        for (const ObstacleKind& kind : kObstacleKinds) {
+            if (kind.count(m) > 0) {
+                present.insert(kind.name);
+            }
+        }
+        EXPECT_EQ(present, lesson.obstacles);
+        EXPECT_EQ(CountEnabled<BoostingTrigger>(m) > 0, lesson.speedPad);
+        EXPECT_EQ(CountEnabled<JumperTrigger>(m) > 0, lesson.jumpPad);
+        int scriptButtons = 0;
+        for (TriggerButton* b : m.GetComponentsInChildren<TriggerButton>(true)) {
+            scriptButtons += IsScriptButton(*b) ? 1 : 0;
+        }
+        EXPECT_EQ(scriptButtons > 0, lesson.scriptButton);
+        std::vector<std::string> markers = HazardMarkers(m);
+        EXPECT_EQ(std::count_if(markers.begin(), markers.end(),
+                                [](const std::string& s) { return EndsWith(s, "_Gunman"); }),
+                  lesson.gunmen);
+        if (i == 0) {
+            for (BoxCollider* box : m.GetComponentsInChildren<BoxCollider>(true)) {
+                EXPECT_FALSE(IsDeadly(box->gameObject())) << "level 1 is steering and gathering";
+            }
+        }
+        // The walls of the speed lesson stand across the whole track: the boost breaks them.
+        if (lesson.speedPad) {
+            EXPECT_GE(DestroyableWalls(m), 2);
+        }
+    }
+}
+
+// A full platform for the content to run in: physics, tweens, animators.
+class ContentRun : public ::testing::Test {
+  protected:
+    static EngineConfig Config(const test::TempDir& dir) {
+        EngineConfig c;
+        c.dataDir = dir.str();
+        return c;
+    }
+    test::TempDir dir;
+    Engine engine{Config(dir)};
+    ContentRun() { InstallRegisteredSystems(engine, SystemFlags{true}); }
+};
+
+// On a neutral's standard collider: notes what the neutral would react to.
+class HazardProbe : public Component {
+    ENG_COMPONENT(HazardProbe)
+  public:
+    std::string module;
+    std::vector<std::string>* report = nullptr;
+    void OnTriggerEnter(Collider& other) override { Check(other); }
+    void OnTriggerStay(Collider& other) override { Check(other); }
+
+  private:
+    void Check(const Collider& c) {
+        const GameObject& go = c.gameObject();
+        bool reacts = IsDeadly(go) || go.tag() == Utilities::TRIGGER_BUTTON_TAG ||
+                      go.GetComponent<ItemPickUp>() || go.GetComponent<JumperTrigger>() ||
+                      go.GetComponent<BoostingTrigger>();
+        if (!reacts || !report) {
+            return;
+        }
+        const Transform* parent = c.transform().parent();
+        Vec3 p = transform().position();
+        report->push_back(module + ": the neutral at x " +
+                          std::to_string(p.x - std::round(p.x / 60.0f) * 60.0f) + ", z " +
+                          std::to_string(p.z) + " meets " +
+                          (parent ? parent->gameObject().name + "/" : std::string()) + go.name +
+                          " at " + std::to_string(Time::time()) + " s");
+        report = nullptr;  // one line per neutral
+    }
+};
+
+// Neutrals wait on the track for the crowd; standing where an obstacle reaches, on a
+// pad, a pickup or a trap button, they would die or set it off before the crowd comes.
+// Every module runs for eight seconds (a full cycle of the slowest obstacle) with
+// every trap button pressed after one, and no neutral may touch any of them.
+TEST_F(ContentRun, NoNeutralStandsWhereAHazardReaches) {
+    GameObject* rootTemplate = Prefabs::Get("prefabs/LevelRoot");
+    ASSERT_NE(rootTemplate, nullptr);
+    const LevelController& level = *rootTemplate->GetComponent<LevelController>();
+    std::vector<const GameObject*> templates;
+    for (const ItemMapModel* item : TrackModules(level)) {
+        templates.push_back(&item->gameObject());
+    }
+    for (const auto* list : {&level.mapStart, &level.mapItemBonus}) {
+        for (const Ref<ItemMapModel>& item : *list) {
+            if (!item->GetComponent<BonusLevelController>()) {
+                templates.push_back(&item->gameObject());
+            }
+        }
+    }
+
+    std::vector<std::string> report;
+    std::vector<Ref<GameObject>> neutrals;
+    std::vector<Ref<TriggerButton>> buttons;
+    float x = 0.0f;
+    for (const GameObject* t : templates) {
+        GameObject* m = Instantiate(*t, Vec3(x, 0, 0), kIdentity);
+        x += 60.0f;  // wider than any module's reach, fences to hammer posts
+        for (GameObject* soldier : NeutralsOf(*m)) {
+            neutrals.push_back(soldier);
+            for (Transform* part : soldier->transform().children()) {
+                if (part->gameObject().tag() == Utilities::NEUTRAL_STANDARD_COLLIDER_TAG) {
+                    auto* probe = part->gameObject().AddComponent<HazardProbe>();
+                    probe->module = t->name;
+                    probe->report = &report;
+                }
+            }
+        }
+        for (TriggerButton* b : m->GetComponentsInChildren<TriggerButton>(true)) {
+            buttons.push_back(b);
+        }
+    }
+    ASSERT_GT(neutrals.size(), 500u);
+
+    engine.Run(50, 0.02f);
+    for (const Ref<TriggerButton>& b : buttons) {
+        ASSERT_TRUE(b);
+        b->OnButtonTriggered();
+    }
+    engine.Run(350, 0.02f);
+    for (const std::string& line : report) {
+        ADD_FAILURE() << line;
+    }
+    EXPECT_TRUE(std::all_of(neutrals.begin(), neutrals.end(), [](const Ref<GameObject>& n) {
+        return static_cast<bool>(n);
+    })) << "a neutral died on its own";
 }
 
 }  // namespace
