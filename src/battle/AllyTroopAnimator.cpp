@@ -1,79 +1,61 @@
 #include "battle/AllyTroopAnimator.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
 #include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/Utilities.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
 ENG_REGISTER_COMPONENT(AllyTroopAnimator, allyStatus)
 
-void AllyTroopAnimator::Start() {}
+void AllyTroopAnimator::Start() {
+    ModelAnimator();
+    if (!allyStatus) {
+        allyStatus = GetComponent<AllyStatus>();
+    }
+    OnIdleTrigger(false);
+}
 
-void AllyTroopAnimator::UpdateGun() {}
+void AllyTroopAnimator::UpdateGun() {
+    OnIdleTrigger(false);
+}
 
-void AllyTroopAnimator::OnDanceTrigger(bool /*instantAct*/) {}
+void AllyTroopAnimator::OnIdleTrigger(bool instantAct) {
+    if (!InTheAir(allyStatus)) {
+        PlayState(AnimationStates::Idle, Utilities::IDLE_ANIMATION_NAME, 1.0f, instantAct);
+    }
+}
 
-void AllyTroopAnimator::OnIdleTrigger(bool /*instantAct*/) {}
+void AllyTroopAnimator::OnRunTrigger(bool instantAct) {
+    if (!InTheAir(allyStatus)) {
+        PlayState(AnimationStates::Running_Straight, Utilities::RUN_ANIMATION_NAME, 1.0f,
+                  instantAct);
+    }
+}
 
-void AllyTroopAnimator::OnRunTrigger(bool /*instantAct*/) {}
+void AllyTroopAnimator::OnRunNewStyleTrigger(bool instantAct) {
+    if (!InTheAir(allyStatus)) {
+        PlayState(AnimationStates::Running_New_Style, Utilities::RUN_NEW_STYLE_ANIMATION_NAME, 1.0f,
+                  instantAct);
+    }
+}
 
-void AllyTroopAnimator::OnShoot1Trigger(bool /*instantAct*/) {}
+void AllyTroopAnimator::OnShoot1Trigger(bool instantAct) {
+    PlayState(AnimationStates::Shooting_1, Utilities::SHOOT1_ANIMATION_NAME, 0.7f, instantAct);
+}
 
-void AllyTroopAnimator::OnShoot2Trigger(bool /*instantAct*/) {}
+void AllyTroopAnimator::OnShoot2Trigger(bool instantAct) {
+    PlayState(AnimationStates::Shooting_2, Utilities::SHOOT2_ANIMATION_NAME, 0.7f, instantAct);
+}
 
-void AllyTroopAnimator::TriggerAnimation(const std::string& /*animationName*/,
-                                         float /*maxOffset*/) {}
+void AllyTroopAnimator::OnDanceTrigger(bool instantAct) {
+    PlayState(AnimationStates::Dancing, Utilities::DANCE_ANIMATION_NAME, 0.5f, instantAct);
+}
 
-void AllyTroopAnimator::OnFlipTrigger(bool /*instantAct*/) {}
-
-void AllyTroopAnimator::OnRunNewStyleTrigger(bool /*instantAct*/) {}
+void AllyTroopAnimator::OnFlipTrigger(bool instantAct) {
+    PlayState(AnimationStates::Flipping, Utilities::FLIP_ANIMATION_NAME, 0.6f, instantAct);
+}
 
 void AllyTroopAnimator::OnRunAndShootStraightTrigger(bool /*instantAct*/) {}
+
+void AllyTroopAnimator::TriggerAnimation(const std::string& animationName, float maxOffset) {
+    CrossFadeTo(animationName, maxOffset);
+}

@@ -1,5 +1,8 @@
 #pragma once
-// AllyTroopAnimator: the crowd's ordinary soldiers.
+// AllyTroopAnimator: the crowd's ordinary soldiers. Plain state names ("Idle",
+// "Run", "Run_New_Style", "Shoot1", "Shoot2", "Dance", "Flip"); idle and the
+// two runs are ignored while the soldier is in the air (AllyStatus::jumping),
+// so a jumping soldier keeps its jump pose. Its first frame plays idle.
 
 #include "battle/CharacterAnimator.h"
 

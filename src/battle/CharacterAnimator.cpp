@@ -1,54 +1,41 @@
 #include "battle/CharacterAnimator.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
 #include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
-#include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
+#include "platform/core/Random.h"
+
+eng::Animator* CharacterAnimator::ModelAnimator() {
+    if (eng::Animator* anim = selfAnimator.get()) {
+        return anim;
+    }
+    if (transform().childCount() > 0) {
+        selfAnimator = transform().children()[0]->gameObject().GetComponent<eng::Animator>();
+    }
+    return selfAnimator.get();
+}
+
+void CharacterAnimator::CrossFadeTo(const std::string& animationName, float maxOffset) {
+    eng::Animator* anim = ModelAnimator();
+    if (!anim) {
+        return;
+    }
+    const float offset = maxOffset > 0.0f ? eng::Random::Cosmetic().Range(0.0f, maxOffset) : 0.0f;
+    anim->CrossFade(animationName, kTransition, -1, offset);
+}
+
+bool CharacterAnimator::PlayState(AnimationStates state, const std::string& animationName,
+                                  float maxOffset, bool instantAct) {
+    if (currentState == state) {
+        return false;
+    }
+    TriggerAnimation(animationName, instantAct ? 0.0f : maxOffset);
+    currentState = state;
+    return true;
+}
+
+bool CharacterAnimator::InTheAir(eng::Ref<AllyStatus>& status) const {
+    if (!status) {
+        status = GetComponent<AllyStatus>();
+    }
+    const AllyStatus* s = status.get();
+    return s && s->jumping;
+}

@@ -1,80 +1,90 @@
 #include "battle/HeroAnimator.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
 #include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
 #include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/Utilities.h"
+#include "platform/core/Log.h"
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
 ENG_REGISTER_COMPONENT(HeroAnimator, allyStatus, currentGun, currentPrefix)
 
-void HeroAnimator::Start() {}
+const char* HeroAnimator::PrefixName(HeroAnimationPrefix prefix) {
+    return prefix == HeroAnimationPrefix::AUG_ ? "AUG_" : "Rifle_";
+}
 
-void HeroAnimator::UpdateGun() {}
+std::string HeroAnimator::Prefixed(const char* name) const {
+    return std::string(PrefixName(currentPrefix)) + name;
+}
 
-void HeroAnimator::OnDanceTrigger(bool /*instantAct*/) {}
+void HeroAnimator::Start() {
+    ModelAnimator();
+    if (!allyStatus) {
+        allyStatus = GetComponent<AllyStatus>();
+    }
+}
 
-void HeroAnimator::OnIdleTrigger(bool /*instantAct*/) {}
+void HeroAnimator::UpdateGun() {
+    ModelAnimator();
+    if (!allyStatus) {
+        allyStatus = GetComponent<AllyStatus>();
+    }
+    if (const HeroEquipment* equipment = GetComponent<HeroEquipment>()) {
+        currentGun = equipment->currentGun;
+    }
+    currentPrefix =
+        currentGun == HeroGuns::AUG ? HeroAnimationPrefix::AUG_ : HeroAnimationPrefix::Rifle_;
+    OnIdleTrigger(true);
+}
 
-void HeroAnimator::OnRunTrigger(bool /*instantAct*/) {}
+void HeroAnimator::OnIdleTrigger(bool instantAct) {
+    if (!InTheAir(allyStatus)) {
+        PlayState(AnimationStates::Idle, Prefixed(Utilities::IDLE_ANIMATION_NAME), 0.0f,
+                  instantAct);
+    }
+}
 
-void HeroAnimator::OnShoot1Trigger(bool /*instantAct*/) {}
+void HeroAnimator::OnRunTrigger(bool instantAct) {
+    if (!InTheAir(allyStatus)) {
+        PlayState(AnimationStates::Running_Straight, Prefixed(Utilities::RUN_ANIMATION_NAME), 0.0f,
+                  instantAct);
+    }
+}
 
-void HeroAnimator::OnShoot2Trigger(bool /*instantAct*/) {}
+void HeroAnimator::OnRunNewStyleTrigger(bool instantAct) {
+    // Sent every running frame: settle the common case before building a name.
+    if (currentState != AnimationStates::Running_New_Style && !InTheAir(allyStatus)) {
+        PlayState(AnimationStates::Running_New_Style,
+                  Prefixed(Utilities::RUN_NEW_STYLE_ANIMATION_NAME), 0.5f, instantAct);
+    }
+}
 
-void HeroAnimator::TriggerAnimation(const std::string& /*animationName*/, float /*maxOffset*/) {}
+void HeroAnimator::OnShoot1Trigger(bool instantAct) {
+    PlayState(AnimationStates::Shooting_1, Prefixed(Utilities::SHOOT1_ANIMATION_NAME), 0.0f,
+              instantAct);
+}
 
-void HeroAnimator::OnFlipTrigger(bool /*instantAct*/) {}
+void HeroAnimator::OnShoot2Trigger(bool /*instantAct*/) {
+    eng::Log::Error("HeroAnimator on '{}': the hero has no second shooting animation; ignored",
+                    gameObject().name);
+}
 
-void HeroAnimator::OnRunNewStyleTrigger(bool /*instantAct*/) {}
+void HeroAnimator::OnDanceTrigger(bool instantAct) {
+    PlayState(AnimationStates::Dancing, Prefixed(Utilities::DANCE_ANIMATION_NAME), 0.0f,
+              instantAct);
+}
+
+void HeroAnimator::OnFlipTrigger(bool instantAct) {
+    PlayState(AnimationStates::Flipping, Prefixed(Utilities::FLIP_ANIMATION_NAME), 0.0f,
+              instantAct);
+}
+
+void HeroAnimator::ShowOffWeapon() {
+    PlayState(AnimationStates::ShowingOff, Prefixed(Utilities::SHOW_OFF_ANIMATION_NAME), 0.0f,
+              false);
+}
 
 void HeroAnimator::OnRunAndShootStraightTrigger(bool /*instantAct*/) {}
 
-void HeroAnimator::ShowOffWeapon() {}
+void HeroAnimator::TriggerAnimation(const std::string& animationName, float maxOffset) {
+    CrossFadeTo(animationName, maxOffset);
+}

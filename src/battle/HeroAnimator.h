@@ -1,5 +1,10 @@
 #pragma once
-// HeroAnimator: the hero, whose state names carry its gun's prefix.
+// HeroAnimator: the hero, whose state names carry its gun's prefix (Rifle_ or
+// AUG_, chosen by UpdateGun from HeroEquipment on the same root). Idle, run
+// and the new-style run are ignored while the hero is in the air. The hero has
+// no second shooting animation: OnShoot2Trigger logs and does nothing.
+
+#include <string>
 
 #include "battle/CharacterAnimator.h"
 #include "battle/HeroGuns.h"
@@ -26,4 +31,10 @@ class HeroAnimator : public CharacterAnimator {
     void OnRunNewStyleTrigger(bool instantAct) override;
     void OnRunAndShootStraightTrigger(bool instantAct) override;
     void ShowOffWeapon();
+
+    // "Rifle_" or "AUG_".
+    static const char* PrefixName(HeroAnimationPrefix prefix);
+
+  private:
+    std::string Prefixed(const char* name) const;
 };

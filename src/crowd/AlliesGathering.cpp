@@ -1,62 +1,72 @@
 #include "crowd/AlliesGathering.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
 #include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
 #include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
 #include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/Utilities.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
+#include "sdk/device/GameHelper.h"
 
 ENG_REGISTER_COMPONENT(AlliesGathering, alliesController, allyMat, colorSkin)
 
-void AlliesGathering::OnTriggerStay(eng::Collider& /*other*/) {}
+void AlliesGathering::OnTriggerStay(eng::Collider& other) {
+    if (!other.CompareTag(Utilities::NEUTRAL_STANDARD_COLLIDER_TAG)) {
+        return;
+    }
+    eng::Transform* self = transform().parent();
+    eng::Transform* toucher = other.transform().parent();
+    if (!self || !toucher || toucher == self) {
+        return;
+    }
+    eng::Transform* crowd = toucher->parent();
+    AlliesController* controller =
+        crowd ? crowd->gameObject().GetComponent<AlliesController>() : nullptr;
+    if (!controller) {
+        return;
+    }
+    alliesController = controller;
+    if (!controller->IsMember(*self)) {
+        AddSelfToCrowd();
+    }
+}
 
-void AlliesGathering::ChangeSkinColor() {}
+void AlliesGathering::ChangeSkinColor() {
+    eng::MeshRenderer* skin = colorSkin.get();
+    if (!skin || !allyMat) {
+        return;
+    }
+    const eng::Material* side = skin->sharedMaterial();
+    eng::Transform* root = transform().parent();
+    if (root && side) {
+        for (eng::MeshRenderer* r :
+             root->gameObject().GetComponentsInChildren<eng::MeshRenderer>(true)) {
+            if (r->sharedMaterial() == side) {
+                r->SetSharedMaterial(allyMat);
+            }
+        }
+    }
+    skin->SetSharedMaterial(allyMat);
+}
 
-void AlliesGathering::AddSelfToCrowd() {}
+void AlliesGathering::AddSelfToCrowd() {
+    AlliesController* controller = alliesController.get();
+    eng::Transform* self = transform().parent();
+    if (!controller || !self) {
+        return;
+    }
+    if (tolvo::sdk::GameHelper* helper = tolvo::sdk::GameHelper::Instance) {
+        helper->Vibrate(tolvo::sdk::Type_vibreate::Vib_Light);
+    }
+    self->SetParent(&controller->transform(), true);
+    // Neutrals wait facing the oncoming crowd; a member runs with the crowd's heading.
+    const AlliesMovement* movement = controller->GetComponent<AlliesMovement>();
+    self->SetLocalEulerAngles(movement ? movement->currRotaion : eng::Vec3(0.0f));
+    controller->UpdateCrowdMembers();
+    controller->UpdateCrowdAnchors();
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->PlayOneShot("ConnectAllies", 0.7f);
+    }
+    gameObject().SetActive(false);
+}

@@ -3,6 +3,21 @@
 // sideways with a ramping speed between the fences, turns the soldiers toward
 // the direction of travel and runs the speed boost. Positions are written
 // directly every frame; no physics.
+//
+// Contract:
+// - Sits on the crowd's object, beside AlliesController. Acts only while the
+//   end-of-level state is Ready4Play (finger steering, boost timer) or
+//   Prebattle (forward only, no touch, the boost timer stops); nothing on a
+//   bonus level.
+// - The finger is the engine's primary pointer (eng::Input): a touch, the
+//   mouse, or the keyboard's virtual finger. A finger over a UI element counts
+//   as no finger outside a boost.
+// - The sideways ramp (increaseSpeed) is per frame, not scaled by frame time.
+// - Start reads the saved keys cf_sensitivity, cf_minVelocityHoz and
+//   cf_maxVelocityHoz (a maximum not above the minimum becomes minimum + 1).
+// - Every frame in which the crowd moved ends with GameMaster::OnAlliesMoving.
+// - speedWarpFX (optional) is shown for BOOSTING_DURATION after each
+//   StartBoosting and kept at the commander's feet while it shows.
 
 #include "platform/core/Engine.h"
 
@@ -14,6 +29,10 @@ class AlliesMovement : public eng::Component {
     ENG_COMPONENT(AlliesMovement)
 
   public:
+    // The lateral limit of the outermost members: half the track, less a fence
+    // and half a soldier.
+    static constexpr float kLateralLimit = 7.0f;
+
     eng::Ref<GameMaster> gameMaster;
     eng::Ref<EndgameController> endgameController;
     eng::Ref<AlliesController> alliesController;
@@ -44,4 +63,22 @@ class AlliesMovement : public eng::Component {
     void Start() override;
     void Update() override;
     void StartBoosting();
+
+    // The steps of a frame, in the order Update uses them.
+    void ForwardStep();
+    void CheckChangeDirection(float pointerX);
+    void increaseSpeed();
+    void calcurotation();
+    void MoveHorizontally();
+    void changeRotation();
+    void decreaseRotation();
+
+  private:
+    static constexpr float kNoSample = -10000.0f;
+
+    GameMaster* Master() const;
+    void NotifyMoved();
+    void AllIdle();
+    void ApplyYaw();
+    eng::Routine HideSpeedWarp();
 };

@@ -1,63 +1,179 @@
 #include "crowd/AllyCollidingHandler.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
 #include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
 #include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
 #include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
 #include "crowd/AllyStatus.h"
 #include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
 #include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
 #include "crowd/TriggerButton.h"
 #include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
+#include "game/GameLayers.h"
 #include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/Utilities.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
+#include "platform/render/particles/ParticleSystem.h"
+#include "sdk/device/GameHelper.h"
 
-ENG_REGISTER_COMPONENT(AllyCollidingHandler, destructionFX, bloodFx, alliesController,
-                       bloodFXDelayer)
+ENG_REGISTER_COMPONENT(AllyCollidingHandler, destructionFX, bloodFx, bloodMaterial,
+                       alliesController, bloodFXDelayer)
 
-void AllyCollidingHandler::Start() {}
+namespace {
 
-void AllyCollidingHandler::OnTriggerEnter(eng::Collider& /*other*/) {}
+using tolvo::sdk::GameHelper;
+using tolvo::sdk::Type_vibreate;
 
-void AllyCollidingHandler::OnTriggerStay(eng::Collider& /*other*/) {}
+void Vibrate(Type_vibreate type) {
+    if (GameHelper* helper = GameHelper::Instance) {
+        helper->Vibrate(type);
+    }
+}
+
+void PlayOneShot(const char* name, float volume) {
+    if (AudioManager* audio = AudioManager::Instance.get()) {
+        audio->PlayOneShot(name, volume);
+    }
+}
+
+void PlayEffect(eng::GameObject& fx) {
+    if (auto* ps = fx.GetComponent<eng::ParticleSystem>()) {
+        ps->Play();
+    } else if (auto* child = fx.GetComponentInChildren<eng::ParticleSystem>()) {
+        child->Play();
+    }
+}
+
+}  // namespace
+
+eng::Transform& AllyCollidingHandler::SoldierRoot() const {
+    eng::Transform* parent = transform().parent();
+    return parent ? *parent : transform();
+}
+
+void AllyCollidingHandler::Start() {
+    if (!bloodFXDelayer) {
+        if (GameMaster* gm = GameMaster::Instance.get()) {
+            bloodFXDelayer = gm->GetComponent<BloodFXDelayer>();
+        }
+    }
+}
+
+void AllyCollidingHandler::OnTriggerEnter(eng::Collider& other) {
+    if (other.CompareTag(Utilities::FRAGILE_OBSTACLE_STANDARD_COLLIDER)) {
+        Die(true);
+    }
+    if (other.gameObject().layer() == GameLayers::ENEMY_BULLET) {
+        // The bonus level's soldiers count these hits; that soldier is not in this game yet.
+        Bleed();
+        if (PoolingBullet* pool = PoolingBullet::Instance.get()) {
+            pool->deSpawnEnemy(other.gameObject());
+        } else {
+            other.gameObject().SetActive(false);
+        }
+    }
+}
+
+void AllyCollidingHandler::OnTriggerStay(eng::Collider& other) {
+    if (other.CompareTag(Utilities::TRIGGER_BUTTON_TAG)) {
+        eng::Transform* plate = other.transform().parent();
+        if (TriggerButton* button =
+                plate ? plate->gameObject().GetComponent<TriggerButton>() : nullptr) {
+            button->OnButtonTriggered();
+        }
+        return;
+    }
+    if (!other.CompareTag(Utilities::OBSTACLE_STANDARD_COLLIDER_TAG)) {
+        return;
+    }
+    eng::Transform& root = SoldierRoot();
+    const AllyStatus* status = root.gameObject().GetComponent<AllyStatus>();
+    if (!status || !status->invulnerable) {
+        Die(false);
+        return;
+    }
+    eng::Transform* parent = transform().parent();
+    eng::Transform* crowd = parent ? parent->parent() : nullptr;
+    const AlliesMovement* movement =
+        crowd ? crowd->gameObject().GetComponent<AlliesMovement>() : nullptr;
+    eng::Transform* obstacle = other.transform().parent();
+    if (movement && movement->Boosting() && obstacle &&
+        obstacle->gameObject().CompareTag(Utilities::DESTROYABLE_OBSTACLE_TAG)) {
+        Smash(other);
+    }
+}
+
+void AllyCollidingHandler::Die(bool fragile) {
+    if (auto* body = GetComponent<eng::Collider>()) {
+        body->SetEnabled(false);
+    }
+    eng::Transform& root = SoldierRoot();
+    AlliesController* crowd =
+        root.parent() ? root.parent()->gameObject().GetComponentInParent<AlliesController>()
+                      : nullptr;
+    alliesController = crowd;
+    if (crowd) {
+        crowd->KillAnAlly(root);
+        PlayOneShot("Death", 0.7f);
+    }
+    const auto look =
+        crowd ? CharactersDeathFX::CharType::Allied : CharactersDeathFX::CharType::Neutral;
+    if (auto* death = root.gameObject().GetComponent<CharactersDeathFX>()) {
+        death->DisplayDeathFX(look);
+    }
+    if (!fragile) {
+        Vibrate(Type_vibreate::Vib_Light);
+    }
+    // A dead neutral must not gather anyone: its join trigger goes (the hero has none).
+    if (root.childCount() > 2) {
+        root.children()[2]->gameObject().SetActive(false);
+    }
+    SetEnabled(false);
+    if (!fragile) {
+        const eng::Vec3 at = root.position();
+        eng::Log::Debug("{} died at ({:.1f}, {:.1f}, {:.1f})", root.gameObject().name, at.x, at.y,
+                        at.z);
+    }
+}
+
+void AllyCollidingHandler::Bleed() {
+    if (!bloodFXDelayer) {
+        // One per game; searched for only on a hit, never by every soldier at start.
+        bloodFXDelayer = eng::FindObjectOfType<BloodFXDelayer>();
+    }
+    BloodFXDelayer* limiter = bloodFXDelayer.get();
+    if (!limiter || !limiter->IncreasePlayingAllyBloodFx()) {
+        return;
+    }
+    eng::GameObject* fx = bloodFx.get();
+    if (!fx) {
+        return;
+    }
+    if (fx->isTemplate()) {
+        eng::GameObject* copy =
+            eng::Instantiate(*fx, transform().position(), eng::Quat(1, 0, 0, 0));
+        CharactersDeathFX::Dress(*copy, bloodMaterial);
+        PlayEffect(*copy);
+        eng::Destroy(copy, kBloodLifetime);
+    } else {
+        CharactersDeathFX::Dress(*fx, bloodMaterial);
+        PlayEffect(*fx);
+    }
+}
+
+void AllyCollidingHandler::Smash(eng::Collider& obstaclePart) {
+    eng::GameObject& obstacle = obstaclePart.transform().parent()->gameObject();
+    const eng::Vec3 at = obstaclePart.transform().position();
+    PlayOneShot("Explosion", 0.5f);
+    // Gone at once for every other soldier in this step, destroyed at the end of the frame.
+    obstacle.SetActive(false);
+    eng::Destroy(&obstacle);
+    if (const eng::GameObject* tmpl = destructionFX.get()) {
+        eng::GameObject* fx = eng::Instantiate(*tmpl, at, eng::Quat(1, 0, 0, 0));
+        PlayEffect(*fx);
+        eng::Destroy(fx, kDestructionLifetime);
+    }
+    Vibrate(Type_vibreate::Vib_Heavy);
+}

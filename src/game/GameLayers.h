@@ -9,6 +9,7 @@
 //                    the jail; must meet Ally, and AllyBullet for the jail
 //   11 TrackTrigger  speed and jump pads, pickups, trap-button plates and the
 //                    end-of-track triggers; must meet Ally only
+//   12 SoldierJoin   the neutral soldiers' join triggers; must meet Ally only
 //   14 AllyBullet    the player's side's bullets
 //   15 EnemyBullet   the enemies' bullets
 // Each side's bullets fly on a layer of their own, so a hit handler can tell
@@ -22,12 +23,14 @@ class GameLayers {
     static constexpr int ENEMY = 9;
     static constexpr int OBSTACLE = 10;
     static constexpr int TRACK_TRIGGER = 11;
+    static constexpr int SOLDIER_JOIN = 12;
     static constexpr int ALLY_BULLET = 14;
     static constexpr int ENEMY_BULLET = 15;
     static constexpr const char* ALLY_NAME = "Ally";
     static constexpr const char* ENEMY_NAME = "Enemy";
     static constexpr const char* OBSTACLE_NAME = "Obstacle";
     static constexpr const char* TRACK_TRIGGER_NAME = "TrackTrigger";
+    static constexpr const char* SOLDIER_JOIN_NAME = "SoldierJoin";
     static constexpr const char* ALLY_BULLET_NAME = "AllyBullet";
     static constexpr const char* ENEMY_BULLET_NAME = "EnemyBullet";
 

@@ -23,25 +23,11 @@ using namespace eng;
 
 namespace {
 
-class TrackTriggers : public track_test::TrackWorld, public ::testing::Test {
-  protected:
-    // Whether AlliesMovement::StartBoosting is in this build (it starts a boost).
-    bool BoostingWorks() {
-        GameObject* scratch = Crowd();
-        Steps(1);
-        auto* m = scratch->GetComponent<AlliesMovement>();
-        m->StartBoosting();
-        const bool works = m->boosting;
-        Destroy(scratch);
-        Steps(1);
-        return works;
-    }
-};
+class TrackTriggers : public track_test::TrackWorld, public ::testing::Test {};
 
 // --- speed pad -------------------------------------------------------------------
 
 TEST_F(TrackTriggers, SpeedPadRestartsTheBoostForEveryMemberAndIgnoresNeutrals) {
-    const bool boostingWorks = BoostingWorks();
     GameObject* pad = Spawn("prefabs/pads/SpeedPad", {0, 0, 10});
     GameObject* glow =
         pad->transform().Find("Glow") ? &pad->transform().Find("Glow")->gameObject() : nullptr;
@@ -74,10 +60,6 @@ TEST_F(TrackTriggers, SpeedPadRestartsTheBoostForEveryMemberAndIgnoresNeutrals) 
     }
     EXPECT_FALSE(glow->activeSelf()) << "the pad's glow goes out when it fires";
     EXPECT_TRUE(fx->activeSelf()) << "the pick-up effect shows";
-    if (!boostingWorks) {
-        GTEST_SKIP() << "AlliesMovement::StartBoosting is not in this build; the restart count "
-                        "needs it";
-    }
     EXPECT_EQ(restarts, 20) << "every member's entry restarts the boost, so it runs "
                                "BOOSTING_DURATION from the last one";
     EXPECT_TRUE(movement->boosting);
@@ -195,15 +177,6 @@ GameObject* Detector(bool prebattle, GameObject* anchor) {
 }
 
 TEST_F(TrackTriggers, EndTriggersFireOnceForTheFirstSoldierAndHandTheCrowdOver) {
-    // Whether EndgameController's hand-over is in this build (it changes the state).
-    GameObject* scratch = GameObject::Create("Scratch");
-    auto* probe = scratch->AddComponent<EndgameController>();
-    probe->OnPreBattle();
-    const bool handoverWorks = probe->currentState == EndgameStates::Prebattle;
-    Destroy(scratch);
-    Steps(1);
-    EndgameController::Instance = nullptr;
-
     GameObject* master = GameObject::Create("GameMaster");
     auto* endgame = master->AddComponent<EndgameController>();
     EndgameController::Instance = endgame;
@@ -232,9 +205,6 @@ TEST_F(TrackTriggers, EndTriggersFireOnceForTheFirstSoldierAndHandTheCrowdOver) 
     }
     EXPECT_FALSE(pre->GetComponent<BoxCollider>()->enabled()) << "the pre-battle trigger fired";
     EXPECT_FALSE(battle->GetComponent<BoxCollider>()->enabled()) << "the battle trigger fired";
-    if (!handoverWorks) {
-        GTEST_SKIP() << "EndgameController's hand-over is not in this build";
-    }
     EXPECT_EQ(endgame->currentState, EndgameStates::DeployingStarted);
     EXPECT_NE(std::find(states.begin(), states.end(), EndgameStates::Prebattle), states.end());
 }

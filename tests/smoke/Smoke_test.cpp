@@ -186,6 +186,48 @@ TEST_F(Smoke, ShowcaseRendersAPicture) {
     }
 }
 
+// The game scene (what the game opens without --scene): the menu draws over
+// the sky and the track, and its level title has white glyphs with their dark
+// outline.
+TEST_F(Smoke, GameMenuRendersWithItsTitle) {
+    fs::path game = GameBinary();
+    ASSERT_TRUE(fs::exists(game)) << game;
+    fs::path shot = dir / "menu.png";
+    std::string args = Quoted(game);
+    args += " --frames 20 --screenshot " + Quoted(shot);
+    args += " --data-dir " + Quoted(dir / "data");
+    int rc = InXvfb(args, dir / "menu-log.txt");
+    ASSERT_EQ(rc, 0) << "the game failed; see " << (dir / "menu-log.txt");
+    auto image = eng::Image::LoadFile(shot.string());
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width, 540);
+    ASSERT_EQ(image->height, 960);
+    EXPECT_FALSE(LooksBlank(*image))
+        << "dominant colour covers " << DominantShare(*image) * 100 << "%";
+    eng::Color sky = image->GetPixel(270, 6);
+    EXPECT_GT(sky.b, sky.r) << "the sky at the top";
+    // The title "Level 1": canvas rows 262..402 of 1920 from the top, centred.
+    int white = 0, outline = 0;
+    for (int y = 131; y < 201; ++y) {
+        for (int x = 95; x < 445; ++x) {
+            eng::Color c = image->GetPixel(x, y);
+            if (c.r > 0.92f && c.g > 0.92f && c.b > 0.92f) {
+                ++white;
+            } else if (c.r < 0.25f && c.g < 0.25f && c.b < 0.45f) {
+                ++outline;
+            }
+        }
+    }
+    EXPECT_GT(white, 600) << "no glyph pixels in the title";
+    EXPECT_GT(outline, 400) << "no dark outline around the title's glyphs";
+    // The three upgrade cards stand in a row near the bottom: the left strip
+    // of each card's face is grey or blue, not the sand of the track.
+    for (int x : {36, 207, 378}) {
+        eng::Color c = image->GetPixel(x, 770);
+        EXPECT_GT(c.b, c.r) << "a card at x " << x;
+    }
+}
+
 // The window backend replays an input script like the headless one: the tap lands on PLAY.
 TEST_F(Smoke, ScriptedTapPressesTheButtonInAWindow) {
     fs::path game = GameBinary();

@@ -91,6 +91,8 @@ class Engine {
     void Run(int frames, float delta = 1.0f / 60.0f);
 
     Scene& scene() { return *scene_; }
+    // False from the moment the live scene starts going away at shutdown.
+    bool sceneAlive() const { return scene_ && !scene_->tearingDown(); }
     Scene& templates() { return *templates_; }
     RoutineScheduler& routines() { return routines_; }
     MainThreadQueue& mainQueue() { return mainQueue_; }

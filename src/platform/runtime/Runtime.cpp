@@ -160,6 +160,10 @@ int RunGame(const RuntimeOptions& options) {
         }
         engine.Step(dt);
         backend->Present(engine);
+        if (frame == 0) {
+            // The start-up benchmark waits for this line.
+            Log::Info("first frame drawn");
+        }
         ++frame;
         if (options.frames < 0 && !backend->realtime()) {
             // An endless headless run keeps to real time instead of spinning a core.

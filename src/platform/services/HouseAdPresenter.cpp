@@ -133,21 +133,25 @@ void CoinArt(UiDrawList& list, const Vec4& a, const Palette& p, float t) {
                p.accent);
 }
 
-void Banner(UiDrawList& list, const Vec4& b) {
+// A cross-promotion strip: a game icon, a headline and a sub line, and a PLAY button.
+void Banner(UiDrawList& list, const Vec4& b, float t) {
     const Palette& p = kPalettes[1];
     Rect(list, b, {0.08f, 0.12f, 0.25f, 1});
+    Rect(list, b.x, b.y, b.z, std::max(2.0f, b.w * 0.04f), p.base);
     float pad = b.w * 0.12f, icon = b.w - 2 * pad;
-    Rect(list, b.x + pad, b.y + pad, icon, icon, p.base);
-    Rect(list, b.x + pad + icon * 0.3f, b.y + pad + icon * 0.3f, icon * 0.4f, icon * 0.4f,
-         p.accent);
-    float textX = b.x + 2 * pad + icon, lineH = icon * 0.16f;
-    for (int i = 0; i < 3; ++i) {
-        float lw = b.z * (i == 0 ? 0.38f : 0.28f);
-        Rect(list, textX, b.y + pad + icon * 0.12f + i * lineH * 2.0f, lw, lineH,
-             i == 0 ? Color(1, 1, 1, 1) : Color(0.6f, 0.65f, 0.8f, 1));
-    }
+    Vec4 art{b.x + pad, b.y + pad, icon, icon};
+    Rect(list, art, p.base);
+    CrowdArt(list, {art.x + icon * 0.08f, art.y + icon * 0.1f, icon * 0.84f, icon * 0.8f}, p, t);
     float ctaW = b.z * 0.22f;
-    Rect(list, b.x + b.z - pad - ctaW, b.y + pad * 1.5f, ctaW, b.w - pad * 3, kCallToAction);
+    Vec4 cta{b.x + b.z - pad - ctaW, b.y + pad * 1.5f, ctaW, b.w - pad * 3};
+    float textX = b.x + 2 * pad + icon, textW = cta.x - pad - textX;
+    float cx = textX + textW / 2;
+    Label(list, "Grow your crowd!", cx, b.y + b.w * 0.36f, b.w * 0.26f, {1, 1, 1, 1});
+    Label(list, "A new game from our studio", cx, b.y + b.w * 0.68f, b.w * 0.18f,
+          {0.72f, 0.78f, 0.95f, 1}, false);
+    float pulse = 0.9f + 0.1f * std::sin(t * 4.0f);
+    Rect(list, cta, {kCallToAction.r * pulse, kCallToAction.g * pulse, kCallToAction.b * pulse, 1});
+    Label(list, "PLAY", cta.x + cta.z / 2, cta.y + cta.w / 2, cta.w * 0.5f, {1, 1, 1, 1});
 }
 
 }  // namespace
@@ -209,7 +213,7 @@ void HouseAdPresenter::Render() {
 void HouseAdPresenter::Draw(const HouseAdView& view, const HouseAdLayout& l, float w, float h,
                             UiDrawList& list) {
     if (view.bannerVisible && view.showing == HouseAdKind::None) {
-        Banner(list, l.banner);
+        Banner(list, l.banner, view.elapsed);
     }
     if (view.showing == HouseAdKind::None) {
         return;

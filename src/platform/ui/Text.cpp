@@ -217,8 +217,9 @@ void Text::AddLayoutInputs(LayoutInputs& inputs) const {
 }
 
 bool Text::MeshInputsChanged() {
-    Seen now{color, fontSize, minSize,     maxSize,   wrap,
-             bold,  bestFit,  lineSpacing, alignment, CanvasScale()};
+    Seen now{color,        fontSize,     minSize,     maxSize,     wrap,
+             bold,         bestFit,      lineSpacing, alignment,   CanvasScale(),
+             outlineColor, outlineWidth, shadowColor, shadowOffset};
     bool changed = Exchange(seen_, now);
     if (seenText_ != text) {
         seenText_ = text;  // assigned only on change, so a quiet frame copies nothing
@@ -227,20 +228,56 @@ bool Text::MeshInputsChanged() {
     return changed;
 }
 
+std::vector<Vec2> Text::OutlineOffsets() const {
+    std::vector<Vec2> out;
+    if (!(outlineWidth > 0.0f)) {
+        return out;
+    }
+    // Enough copies that neighbouring ones still overlap on thin strokes.
+    float px = outlineWidth * CanvasScale();
+    int n = px > 8.0f ? 16 : (px > 4.0f ? 12 : 8);
+    for (int k = 0; k < n; ++k) {
+        float a = 6.2831853f * static_cast<float>(k) / static_cast<float>(n);
+        out.emplace_back(std::cos(a) * outlineWidth, std::sin(a) * outlineWidth);
+    }
+    return out;
+}
+
 void Text::OnPopulateMesh(VertexHelper& vh) {
     const TextLayout& t = Layout();
     Font& font = Font::Instance();
-    for (const TextLayout::Quad& q : t.quads) {
-        vh.SetTexture(font.Page(q.page));
-        UiVertex v[4] = {{{q.min.x, q.min.y}, color, {q.uv.x, q.uv.w}},
-                         {{q.min.x, q.max.y}, color, {q.uv.x, q.uv.y}},
-                         {{q.max.x, q.max.y}, color, {q.uv.z, q.uv.y}},
-                         {{q.max.x, q.min.y}, color, {q.uv.z, q.uv.w}}};
-        vh.AddUIVertexQuad(v);
+    auto emit = [&](Vec2 off, const Color& c) {
+        for (const TextLayout::Quad& q : t.quads) {
+            vh.SetTexture(font.Page(q.page));
+            Vec2 lo = q.min + off, hi = q.max + off;
+            UiVertex v[4] = {{{lo.x, lo.y}, c, {q.uv.x, q.uv.w}},
+                             {{lo.x, hi.y}, c, {q.uv.x, q.uv.y}},
+                             {{hi.x, hi.y}, c, {q.uv.z, q.uv.y}},
+                             {{hi.x, lo.y}, c, {q.uv.z, q.uv.w}}};
+            vh.AddUIVertexQuad(v);
+        }
+    };
+    std::vector<Vec2> ring = OutlineOffsets();
+    if (shadowOffset != Vec2(0.0f)) {
+        Color c = shadowColor;
+        c.a *= color.a;
+        if (ring.empty()) {
+            emit(shadowOffset, c);
+        }
+        for (Vec2 o : ring) {
+            emit(shadowOffset + o, c);
+        }
     }
+    Color oc = outlineColor;
+    oc.a *= color.a;
+    for (Vec2 o : ring) {
+        emit(o, oc);
+    }
+    emit(Vec2(0.0f), color);
 }
 
 }  // namespace eng
 
 ENG_REGISTER_COMPONENT(eng::Text, color, raycastTarget, text, fontSize, alignment, wrap, bold,
-                       bestFit, minSize, maxSize, lineSpacing)
+                       bestFit, minSize, maxSize, lineSpacing, outlineColor, outlineWidth,
+                       shadowColor, shadowOffset)

@@ -10,6 +10,15 @@
 // `bestFit` the size is the largest in minSize..maxSize whose lines fit the
 // rectangle (minSize when none does).
 //
+// Outline and shadow: with outlineWidth > 0 the glyphs are drawn first in
+// outlineColor, offset outlineWidth canvas units around them (8 to 16 copies,
+// more for wider outlines), then in `color` on top; with a non-zero
+// shadowOffset (canvas units, y up) the whole text (outline included) is
+// drawn once more behind, offset, in shadowColor. Copies overlap, so a
+// translucent outline or shadow reads darker than its alpha. Both take the
+// text colour's alpha, so fading the text fades them. Layout and size are
+// those of the plain text.
+//
 // In a layout its preferred width is PreferredSize().x (one line per "\n")
 // and its preferred height that of its lines at its current width (with
 // `wrap`), at fontSize; its minimum is 0.
@@ -56,6 +65,10 @@ class Text : public Graphic, public ILayoutElement {
     int minSize = 10;
     int maxSize = 40;
     float lineSpacing = 1.0f;
+    Color outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float outlineWidth = 0.0f;  // canvas units; 0: no outline
+    Color shadowColor{0.0f, 0.0f, 0.0f, 0.5f};
+    Vec2 shadowOffset{0.0f};  // canvas units, y up; (0, 0): no shadow
 
     Text() { raycastTarget = false; }
 
@@ -87,8 +100,14 @@ class Text : public Graphic, public ILayoutElement {
         float lineSpacing;
         TextAnchor alignment;
         float scale;
+        Color outlineColor;
+        float outlineWidth;
+        Color shadowColor;
+        Vec2 shadowOffset;
         bool operator==(const Seen&) const = default;
     };
+    // Offsets of the outline copies in canvas units (empty without an outline).
+    std::vector<Vec2> OutlineOffsets() const;
     float CanvasScale() const;
     std::optional<Seen> seen_;
     std::string seenText_;

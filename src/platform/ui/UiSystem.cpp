@@ -448,6 +448,10 @@ void UiSystem::ProcessPointer() {
             pressed = FindHandler<IPointerClickHandler>(hit);
         }
         e.pointerPress = pressed;
+        if (pressed && Log::GetLevel() <= Log::Level::Debug) {
+            // Buttons that act on pointer-down never click; scripted runs read this instead.
+            Log::Debug("ui: press on '{}'", PathOf(*pressed));
+        }
         e.pointerDrag = FindHandler<IDragHandler>(hit);
         pressActive_ = true;
     } else if (pressActive_ && input.held) {

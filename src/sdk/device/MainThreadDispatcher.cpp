@@ -16,6 +16,9 @@ namespace {
 std::mutex g_mutex;
 MainThreadDispatcher* g_instance = nullptr;
 eng::MainThreadQueue* g_queue = nullptr;
+// Set once a dispatcher went away: late answers of worker threads at shutdown
+// are expected then and are dropped quietly.
+bool g_gone = false;
 }  // namespace
 
 MainThreadDispatcher* MainThreadDispatcher::Instance() {
@@ -34,8 +37,14 @@ bool MainThreadDispatcher::Post(std::function<void()> action) {
     }
     std::lock_guard lock(g_mutex);
     if (!g_queue) {
-        SdkUtil::logE(
-            "mysdk: MainThreadDispatcher is missing from the scene; an action was dropped");
+        if (g_gone) {
+            SdkUtil::logd(
+                "mysdk: MainThreadDispatcher is missing from the scene (removed at shutdown); an "
+                "action was dropped");
+        } else {
+            SdkUtil::logE(
+                "mysdk: MainThreadDispatcher is missing from the scene; an action was dropped");
+        }
         return false;
     }
     g_queue->Enqueue([action = std::move(action)]() mutable {
@@ -59,6 +68,7 @@ void MainThreadDispatcher::Awake() {
     }
     g_instance = this;
     g_queue = &eng::Engine::Current().mainQueue();
+    g_gone = false;
 }
 
 void MainThreadDispatcher::OnDestroy() {
@@ -66,6 +76,8 @@ void MainThreadDispatcher::OnDestroy() {
     if (g_instance == this) {
         g_instance = nullptr;
         g_queue = nullptr;
+        eng::Engine* engine = eng::Engine::TryCurrent();
+        g_gone = !engine || !engine->sceneAlive();
     }
 }
 

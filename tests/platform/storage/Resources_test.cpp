@@ -41,4 +41,43 @@ TEST(Resources, TextAndSpritesByPathWithoutExtension) {
     Resources::ClearCache();
 }
 
+// Settings beside a picture give it a nine-slice border; broken ones leave a plain sprite.
+TEST(Resources, SpriteSettingsFileSetsTheBorderAndBrokenOnesAreIgnored) {
+    test::TempDir assets;
+    std::filesystem::create_directories(assets.file("Images"));
+    struct Case {
+        const char* name;
+        const char* settings;  // nullptr: no settings file
+        Vec4 border;
+        Vec2 pivot;
+    };
+    const Case cases[] = {
+        {"none", nullptr, Vec4(0.0f), Vec2(0.5f)},
+        {"border and pivot", R"({"border": [10, 12, 14, 16], "pivot": [0, 1]})",
+         Vec4(10, 12, 14, 16), Vec2(0, 1)},
+        {"broken JSON", R"({"border": [10, 12,)", Vec4(0.0f), Vec2(0.5f)},
+        {"not numbers", R"({"border": [10, "x", 14, 16]})", Vec4(0.0f), Vec2(0.5f)},
+        {"too few", R"({"border": [10, 12]})", Vec4(0.0f), Vec2(0.5f)},
+        {"negative", R"({"border": [10, -1, 14, 16]})", Vec4(0.0f), Vec2(0.5f)},
+    };
+    EngineConfig config;
+    config.assetsDir = assets.str();
+    Engine engine(config);
+    int i = 0;
+    for (const Case& c : cases) {
+        std::string name = "Images/Panel" + std::to_string(i++);
+        ASSERT_TRUE(Image(8, 8, Colors::White).SavePng(assets.file(name + ".png")));
+        if (c.settings) {
+            std::ofstream(assets.file(name + ".sprite.json")) << c.settings;
+        }
+        Resources::ClearCache();
+        auto sprite = Resources::LoadSprite(name);
+        ASSERT_NE(sprite, nullptr) << c.name << ": the picture loads whatever its settings";
+        EXPECT_EQ(sprite->border, c.border) << c.name;
+        EXPECT_EQ(sprite->pivot, c.pivot) << c.name;
+        EXPECT_EQ(sprite->width, 8) << c.name;
+    }
+    Resources::ClearCache();
+}
+
 }  // namespace

@@ -493,3 +493,63 @@ TEST_F(Drawing, WorldSpaceCanvasIsProjectedAndTakesNoPresses) {
 }
 
 }  // namespace
+
+namespace {
+
+// White text on a white panel is invisible; only its outline and shadow show.
+TEST_F(TextLayoutTest, OutlineAndShadowDrawDarkInkAroundTheGlyphs) {
+    engine.AddSystem(std::make_unique<RenderWorld>());
+    auto* probe = engine.AddSystem(std::make_unique<QueueProbe>());
+    GameObject* root = PixelCanvas();
+    GameObject* panel = Box("Panel", root, {70, 380}, {400, 200});
+    GameObject* label = Box("Label", panel, {0, 0}, {400, 200}, false);
+    auto* t = label->AddComponent<Text>();
+    t->text = "Level 12";
+    t->fontSize = 64;
+    t->bold = true;
+    t->alignment = TextAnchor::MiddleCenter;
+    struct Case {
+        const char* name;
+        float outline;
+        Vec2 shadow;
+        bool dark;         // dark ink around the glyphs
+        bool shadowBelow;  // dark ink reaches below the glyphs' box
+    };
+    const Case cases[] = {
+        {"plain", 0.0f, Vec2(0.0f), false, false},
+        {"outline", 4.0f, Vec2(0.0f), true, false},
+        {"outline and shadow", 4.0f, Vec2(0.0f, -8.0f), true, true},
+        {"shadow only", 0.0f, Vec2(3.0f, -8.0f), true, true},
+    };
+    for (const Case& c : cases) {
+        t->outlineWidth = c.outline;
+        t->outlineColor = Color(0.1f, 0.1f, 0.2f, 1.0f);
+        t->shadowOffset = c.shadow;
+        t->shadowColor = Color(0.0f, 0.0f, 0.0f, 0.6f);
+        engine.Step(kDt);
+        Image shot =
+            test::Rasterise(probe->seen, static_cast<int>(kW), static_cast<int>(kH), Colors::White);
+        int dark = 0;
+        float darkBottom = -1.0f, glyphBottom = -1.0f;
+        const TextLayout& layout = t->Layout();
+        for (const TextLayout::Quad& q : layout.quads) {
+            glyphBottom = std::max(glyphBottom, kH - (380.0f + q.min.y));
+        }
+        for (int y = 0; y < shot.height; ++y) {
+            for (int x = 0; x < shot.width; ++x) {
+                Color px = shot.GetPixel(x, y);
+                if (px.r < 0.5f && px.g < 0.5f && x > 70 && x < 470) {
+                    ++dark;
+                    darkBottom = std::max(darkBottom, static_cast<float>(y));
+                }
+            }
+        }
+        EXPECT_EQ(dark > 200, c.dark) << c.name << ": " << dark << " dark pixels";
+        EXPECT_EQ(darkBottom > glyphBottom + 4.0f, c.shadowBelow)
+            << c.name << ": dark to " << darkBottom << ", glyphs to " << glyphBottom;
+    }
+    // The outline grows the ink, never the layout.
+    EXPECT_EQ(t->Layout().quads.size(), 7u) << "one quad per visible glyph";
+}
+
+}  // namespace
