@@ -679,10 +679,10 @@ MODULES = [
     Module("Jump3_DoubleJump", "jump", 8, 3,
            [(6, 3.0, 0.8), (10, 0, 4.1), (12, -2.0, 7.5)],
            [jump_gap(1.4, [-4.7, 0, 4.7]),
-            jump_gap(5.0, [-4.7, 0], "the left two thirds")],
+            jump_gap(5.0, [-4.7, -1.2], "the left half")],
            anchor=(-5.0, 7.2),
            note="Two gaps in a row; the middle group stands between them and the second pads only "
-                "cover the left two thirds."),
+                "cover the left half."),
     Module("Jump3_AxeJump", "jump", 8, 3,
            [(8, 4.0, 0.9), (6, -4.5, 3.3), (12, -3.0, 7.1)],
            [Hz("Axe", 0, 2.0, "sweeps the whole width"),
@@ -777,10 +777,10 @@ MODULES = [
            note="A spiked roller comes at the crowd and sinks; run through behind it. Springs "
                 "guard the left lane after it."),
     Module("Ordinary3_FragileMaze", "ordinary", 8, 3,
-           [(9, 0, 0.8), (12, -4.0, 3.5), (10, 3.5, 7.3)],
-           [Hz("Crates", 2.5, 2.2, "the left lane is clear"),
-            Hz("Crates", -3.0, 4.5, "the right lane is clear"),
-            Hz("SpinBarrier", 0, 6.0, "pass on a side while it stands steep")],
+           [(9, 0, 0.8), (12, -4.0, 3.3), (10, 3.5, 7.5)],
+           [Hz("Crates", 3.0, 2.2, "the left lane is clear"),
+            Hz("Crates", -3.0, 5.0, "the right lane is clear"),
+            Hz("SpinBarrier", 0, 6.4, "pass on a side while it stands steep")],
            anchor=(5.0, 4.4), empty_end=False,
            note="Tumbling fragile crates (each kills the soldier that touches it), then a spinning "
                 "spiked bar."),
@@ -836,10 +836,11 @@ MODULES = [
            [(10, 0, 0.9), (14, 3.0, 4.0), (12, -3.0, 8.0)],
            [Hz("SpeedPad", 0, 1.8, "in the middle"),
             Hz("Hammer", -2.5, 3.2, ""), Hz("Hammer", 2.5, 5.0, ""),
+            Hz("Crates", -2.0, 5.9, "the boost does not save a soldier from them"),
             Hz("Wall", 0, 6.8, "")],
            anchor=(-5.0, 4.4),
-           note="Boost through two hammers and a wall; a crowd that misses the pad has to time the "
-                "hammers and go round the wall."),
+           note="Boost through two hammers and a wall, but steer round the crates between them; a "
+                "crowd that misses the pad has to time the hammers and go round the wall."),
     # New modules go here, at the end of their kind (see the note above the list).
     Module("Ordinary2_PulsingSpheres", "ordinary", 6, 2,
            [(8, 3.0, 1.0), (10, -4.5, 3.5), (7, 4.5, 5.6)],
@@ -920,7 +921,7 @@ LEVELS = [
            note="First obstacles: sliding beams and spike pits between the groups; each one leaves "
                 "room to pass on the side it has left."),
     Module("Level3", "speed", 28, 1,
-           [(5, 0, 2.6), (6, -3.0, 7.0), (8, 3.0, 14.6), (6, -3.0, 19.4), (7, 2.0, 23.6)],
+           [(4, 0, 2.6), (5, -3.0, 7.0), (6, 3.0, 14.6), (5, -3.0, 19.4), (6, 2.0, 23.6)],
            [Hz("LongBox", 2.5, 4.8, "the last level's lesson", movingTime=2.5),
             Hz("SpeedPad", -4.8, 10.0, "three pads across the track"),
             Hz("SpeedPad", 0, 10.0, ""), Hz("SpeedPad", 4.8, 10.0, ""),
@@ -938,8 +939,8 @@ LEVELS = [
             Hz("Saw", 6.0, 19.4, "right to left", to=-6.0)],
            note="The jump pad over a gap of spikes; two saws run across the track afterwards."),
     Module("Level5", "ordinary", 30, 2,
-           [(6, 2.0, 2.6), (6, -4.0, 6.0), (8, 0, 12.4), (7, 3.0, 16.0), (8, -3.0, 20.0),
-            (8, 0, 26.2)],
+           [(4, 2.0, 2.6), (5, -4.0, 6.0), (5, 0, 12.4), (4, 3.0, 16.0), (5, -3.0, 20.0),
+            (6, 0, 26.2)],
            [Hz("Button", -3.5, 7.4, "the group beside it leads the crowd there", drives=[3]),
             Hz("Button", 3.5, 7.4, "a second chance on the right", drives=[3]),
             Hz("Barrier", 0, 10.0, "closes the track until a button lifts it"),

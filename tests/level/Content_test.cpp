@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,8 +18,11 @@
 
 #include "TempDir.h"
 #include "battle/BattleController.h"
+#include "battle/EndgameController.h"
 #include "bonus/BonusLevelController.h"
 #include "bonus/FinalBonusCtr.h"
+#include "crowd/AlliesController.h"
+#include "crowd/AlliesMovement.h"
 #include "crowd/BoostingTrigger.h"
 #include "crowd/EndgameDetector.h"
 #include "crowd/ItemPickUp.h"
@@ -49,17 +53,22 @@
 #include "level/BaseEnemyObj.h"
 #include "level/ItemMapModel.h"
 #include "level/LevelController.h"
+#include "platform/backend/Backend.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/SystemRegistry.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/prefab/PrefabLoader.h"
 #include "platform/render/animation/Animator.h"
 #include "platform/storage/DataFiles.h"
+#include "sdk/SdkWiring.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -798,4 +807,347 @@ TEST_F(ContentRun, NoNeutralStandsWhereAHazardReaches) {
     })) << "a neutral died on its own";
 }
 
+// --- Play: the game scene with a bot at the finger --------------------------------
+
+// A player on the game scene's finger: presses the start area, holds to run, steers
+// the crowd's centre along a line of (z, x) points and lifts the finger before a
+// moving hazard that is about to cross its lane; `careless` runs straight on and
+// never lifts. It counts the crowd when the crowd reaches the castle's first trigger.
+class CrowdBot {
+  public:
+    struct Point {
+        float z, x;
+    };
+    std::vector<Point> line;  // world z ascending; x of the crowd's centre there
+    bool careless = false;
+
+    int atCastle = -1;  // members when the end-of-track hand-over began
+    int most = 0;       // the largest crowd on the way
+    int dead = 0;       // members that died on the track
+    float seconds = 0;  // of running until the castle
+    bool lost = false;  // the crowd died on the track
+
+    // One frame: read the crowd, then move the finger.
+    void Step(float dt) {
+        InputSystem* input = InputSystem::Current();
+        AlliesController* crowd = FindObjectOfType<AlliesController>();
+        if (!input || !crowd || atCastle >= 0) {
+            return;
+        }
+        if (!started_) {
+            if ((waited_ += dt) > 1.0f) {
+                Press(*input);
+                started_ = true;
+            }
+            Collect();
+            return;
+        }
+        EndgameStates state = EndgameController::Instance
+                                  ? EndgameController::Instance->CurrentState()
+                                  : EndgameStates::None;
+        const auto& members = crowd->AlliesCrowd();
+        if (members.empty()) {
+            lost = true;  // the run is over
+            return;
+        }
+        most = std::max(most, static_cast<int>(members.size()));
+        if (crowd->deadCharsContainer) {
+            dead = static_cast<int>(crowd->deadCharsContainer->transform().childCount());
+        }
+        if (state == EndgameStates::Prebattle || state == EndgameStates::DeployingStarted) {
+            atCastle = static_cast<int>(members.size());
+            return;
+        }
+        seconds += dt;
+        float minX = 1e9f, maxX = -1e9f, front = -1e9f, back = 1e9f;
+        for (const auto& m : members) {
+            Vec3 p = m->position();
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            front = std::max(front, p.z);
+            back = std::min(back, p.z);
+        }
+        auto* movement = crowd->GetComponent<AlliesMovement>();
+        bool boosting = movement && movement->Boosting();
+        float target = careless ? 0.0f : TargetX(front);
+        float centre = 0.5f * (minX + maxX);
+        Track(dt);
+        bool hold = careless || boosting || !DangerAhead(minX, maxX, front, back);
+        if (!hold) {
+            waiting_ += dt;
+            hold = waiting_ > 6.0f;  // nothing to wait for any more: go
+        } else if (!careless) {
+            waiting_ = 0.0f;
+        }
+        if (!hold) {
+            if (held_) {
+                input->PointerUp(Vec2(fingerX_, kFingerY));
+                held_ = false;
+            }
+            return;
+        }
+        if (!held_) {
+            Press(*input);
+            return;
+        }
+        float pending = movement ? movement->XAxisInput : 0.0f;
+        float px = movement ? movement->kConvertPxtoWorldUnit : 45.0f;
+        float want = (target - centre) - pending;
+        if (std::abs(want) < 0.15f) {
+            return;
+        }
+        float next =
+            fingerX_ + std::clamp(want, -1.5f, 1.5f) * px * (boosting ? 1.0f / 1.5f : 1.0f);
+        if (next < 20.0f || next > 520.0f) {
+            input->PointerUp(Vec2(fingerX_, kFingerY));  // out of room: lift and press again
+            held_ = false;
+            return;
+        }
+        fingerX_ = next;
+        input->PointerMove(Vec2(fingerX_, kFingerY));
+    }
+
+  private:
+    static constexpr float kFingerY = 595.0f;  // the start area under the hint
+    struct Hazard {
+        Ref<Collider> collider;
+        Vec3 last{0.0f};
+        float sinceMoved = 1e9f;
+    };
+    std::vector<Hazard> hazards_;
+    bool started_ = false, held_ = false;
+    float waited_ = 0.0f, waiting_ = 0.0f, fingerX_ = 270.0f;
+
+    void Press(InputSystem& input) {
+        fingerX_ = 270.0f;
+        input.PointerDown(Vec2(fingerX_, kFingerY));
+        held_ = true;
+    }
+
+    float TargetX(float z) const {
+        if (line.empty()) {
+            return 0.0f;
+        }
+        if (z <= line.front().z) {
+            return line.front().x;
+        }
+        for (size_t i = 1; i < line.size(); ++i) {
+            if (z <= line[i].z) {
+                float t = (z - line[i - 1].z) / std::max(1e-3f, line[i].z - line[i - 1].z);
+                return line[i - 1].x + (line[i].x - line[i - 1].x) * t;
+            }
+        }
+        return line.back().x;
+    }
+
+    // The deadly parts that move (a still one is for the line to avoid, not to wait for).
+    void Collect() {
+        hazards_.clear();
+        auto add = [this](Collider* c) {
+            if (IsDeadly(c->gameObject())) {
+                hazards_.push_back({c, c->transform().position()});
+            }
+        };
+        for (BoxCollider* c : FindObjectsOfType<BoxCollider>()) {
+            add(c);
+        }
+        for (SphereCollider* c : FindObjectsOfType<SphereCollider>()) {
+            add(c);
+        }
+    }
+    void Track(float dt) {
+        for (Hazard& h : hazards_) {
+            if (!h.collider) {
+                continue;
+            }
+            Vec3 p = h.collider->transform().position();
+            h.sinceMoved = glm::length(p - h.last) > 1e-4f ? 0.0f : h.sinceMoved + dt;
+            h.last = p;
+        }
+    }
+    static Extent WorldBox(const Collider& c) {
+        Extent e{Vec3(1e9f), Vec3(-1e9f)};
+        const Mat4& m = c.transform().localToWorldMatrix();
+        Vec3 centre(0.0f), half(0.5f);
+        if (auto* b = dynamic_cast<const BoxCollider*>(&c)) {
+            centre = b->center;
+            half = 0.5f * b->size;
+        } else if (auto* s = dynamic_cast<const SphereCollider*>(&c)) {
+            centre = s->center;
+            half = Vec3(s->radius);
+        }
+        for (int k = 0; k < 8; ++k) {
+            Vec3 p = centre +
+                     half * Vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+            Vec3 w = Vec3(m * glm::vec4(p, 1.0f));
+            e.min = glm::min(e.min, w);
+            e.max = glm::max(e.max, w);
+        }
+        return e;
+    }
+    // A part that moved lately, low enough to hit, in the crowd's lane just ahead of
+    // its front (or over the crowd while its rear is still out of it).
+    bool DangerAhead(float minX, float maxX, float front, float back) const {
+        for (const Hazard& h : hazards_) {
+            if (!h.collider || !h.collider->enabled() ||
+                !h.collider->gameObject().activeInHierarchy() || h.sinceMoved > 3.0f) {
+                continue;
+            }
+            Extent e = WorldBox(*h.collider);
+            bool lane = e.max.x > minX - 1.0f && e.min.x < maxX + 1.0f;
+            bool low = e.min.y < 2.2f && e.max.y > 0.0f;
+            bool ahead = e.max.z > back - 0.5f && e.min.z < front + 3.5f;
+            if (lane && low && ahead && e.min.z > front - 0.5f) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+// The game scene, in level test mode, with the bot at the finger. With
+// SIEGERUN_PLAY_SHOTS=<folder> (run under xvfb-run) the run is drawn in a window
+// and a screenshot of every second lands in that folder, to look at what was played.
+class ContentPlay : public ::testing::Test {
+  protected:
+    test::TempDir data;
+    std::unique_ptr<Backend> backend;
+    std::unique_ptr<Engine> engine;
+
+    // Plays `level` (or the module `module` when set) until the crowd reaches the castle
+    // or `seconds` of game time have passed.
+    // `extra` neutrals wait just ahead of the hero, so a module is entered with a crowd.
+    void Play(CrowdBot& bot, int level, const std::string& module = "", float seconds = 80.0f,
+              int extra = 0) {
+        engine.reset();
+        backend.reset();
+        EngineConfig config;
+        config.dataDir = data.str();
+        config.screenWidth = 540;
+        config.screenHeight = 960;
+        engine = std::make_unique<Engine>(config);
+        const char* shots = std::getenv("SIEGERUN_PLAY_SHOTS");
+        if (shots) {
+            backend = MakeSdlBackend();
+            if (backend && !backend->Start(*engine, BackendOptions{540, 960, "content play"})) {
+                backend.reset();
+            }
+        }
+        engine->settings().LoadFile(engine->assetsDir() + "/settings.json");
+        engine->settings().Set("offline", true);
+        engine->settings().Set("level_test", level);
+        if (!module.empty()) {
+            engine->settings().Set("module_test", module);
+        }
+        Random::Seed(1);
+        Random::SetFixedTimeSeed(1);
+        InstallRegisteredSystems(*engine, SystemFlags{!backend});
+        tolvo::sdk::WireServiceLayer();
+        std::string error;
+        ASSERT_TRUE(LoadSceneFile(engine->assetsDir() + "/scene.json", engine->scene(), &error))
+            << error;
+        engine->Run(2, 1.0f / 60.0f);  // the level is built
+        GameObject* neutral = Prefabs::Get("prefabs/NeutralSoldier");
+        ASSERT_NE(neutral, nullptr);
+        for (int i = 0; i < extra; ++i) {
+            Vec3 at((i % 5 - 2) * 1.1f + (i / 5 % 2) * 0.3f, 0.0f, 2.0f + (i / 5) * 1.05f);
+            Instantiate(*neutral, at, Euler(Vec3(0, 180, 0)));
+        }
+        constexpr float kDt = 1.0f / 60.0f;
+        int frame = 0;
+        for (float t = 0.0f; t < seconds && bot.atCastle < 0 && !bot.lost; t += kDt, ++frame) {
+            bot.Step(kDt);
+            engine->Run(1, kDt);
+            if (backend) {
+                backend->PumpEvents(*engine);
+                backend->Present(*engine);
+                if (frame % 60 == 0) {
+                    std::string name = module.empty() ? "level" + std::to_string(level) : module;
+                    backend->SaveScreenshot(*engine, std::string(shots) + "/" + name + "_" +
+                                                         std::to_string(frame / 60) + ".png");
+                }
+            }
+        }
+    }
+    void TearDown() override {
+        engine.reset();  // the renderer goes before the window's GL context
+        backend.reset();
+    }
+};
+
+// World z of box b of a handmade level or a tested module (two start boxes first).
+float BoxZ(float b) {
+    return (2.0f + b) * kBox;
+}
+
+TEST_F(ContentPlay, HandmadeLevelsBringADecentPlayerToTheCastleWithACrowd) {
+    struct Run {
+        int level;
+        std::vector<float> line;  // pairs: box of the level, x of the crowd's centre
+    };
+    const Run runs[] = {
+        {1, {0, 0,     4.0f,  0,     5.6f,  -3.5f, 7.0f,  -1.0f, 8.6f, 3.5f, 10.0f,
+             0, 11.6f, -2.5f, 14.0f, -3.5f, 15.0f, -4.0f, 17.0f, 0,    20,   0}},
+        {2, {0,     0,     2.6f,  0,     4.6f,  -4.0f, 6.4f, -4.0f, 8.2f, 3.0f,  9.5f, 3.0f, 12.4f,
+             -3.0f, 13.5f, -4.0f, 15.5f, -4.0f, 16.6f, 3.0f, 18,    3.0f, 21.6f, 0,    26,   0}},
+        {3, {0, 0,     2.6f, 0,  4.0f, -4.0f, 5.5f,  -4.0f, 7,     -3.0f, 9,    0,  10,
+             0, 14.6f, 3.0f, 16, 3.0f, 18,    -3.0f, 19.4f, -3.0f, 23.6f, 2.0f, 28, 2.0f}},
+        {4, {0,     0,     2.6f,  0,  6, 3.0f,  7.5f, 0,  11.8f, 0,  14,
+             -3.0f, 16.8f, -4.0f, 19, 0, 21.6f, 3.0f, 25, -2.0f, 28, -2.0f}},
+        {5, {0,    0,  2.6f, 2.0f, 6.0f,  -4.0f, 7.4f,  -3.5f, 9,     0,     12.4f, 0,  13.5f,
+             3.0f, 16, 3.0f, 17,   -3.0f, 20,    -3.0f, 22.4f, -1.0f, 26.2f, 0,     30, 0}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE("level " + std::to_string(run.level));
+        CrowdBot bot;
+        for (size_t i = 0; i + 1 < run.line.size(); i += 2) {
+            bot.line.push_back({BoxZ(run.line[i]), run.line[i + 1]});
+        }
+        Play(bot, run.level);
+        std::printf("level %d: %d at the castle (most %d, %d dead, %.1f s)\n", run.level,
+                    bot.atCastle, bot.most, bot.dead, bot.seconds);
+        EXPECT_GE(bot.atCastle, 15);
+        EXPECT_LE(bot.atCastle, 32);
+    }
+}
+
+}  // namespace
+namespace {
+TEST_F(ContentPlay, DISABLED_Survey) {
+    struct Run {
+        const char* module;
+        std::vector<float> line;
+    };
+    const Run runs[] = {
+        {"Jump3_DoubleJump", {0, 0, 0.8f, 2, 1.4f, 0, 4.1f, 0, 4.6f, -3, 7.5f, -2, 8, -2}},
+        {"Jump3_AxeJump", {0, 0, 0.9f, 3.5f, 1.6f, 0, 3.3f, -4, 4.2f, -2.5f, 7.1f, -3, 8, -3}},
+        {"Jump4_Gauntlet", {0, 0, 1.5f, 0, 3.8f, -2, 4.3f, -3.5f, 5.0f, -4.5f, 6, -1, 8.6f, 0, 9, 0}},
+        {"Ordinary3_AxeAndPit", {0, 0, 1.2f, 0, 3, 0, 4.5f, 2, 5.8f, 3, 7.2f, -3, 8, -3}},
+        {"Ordinary3_RollingCylinder", {0, 0, 1.4f, -3.5f, 3.2f, 3, 4, 2, 6.8f, 4, 7.6f, -3, 8, -3}},
+        {"Ordinary3_FragileMaze", {0, 0, 0.8f, 0, 1.6f, -4, 3.3f, -4, 4.5f, 3.5f, 5.5f, 3.5f, 6.4f, 3, 7.5f, 3.5f, 8, 3.5f}},
+        {"Ordinary3_StabbingSpikes", {0, 0, 0.9f, 3, 2.4f, 2, 3.9f, -3, 5.0f, 0, 6.5f, 0, 7, 0}},
+        {"Ordinary3_SawCircuit", {0, 0, 1.0f, 4, 2.6f, 4.5f, 4.0f, -3, 4.3f, -3.5f, 5.3f, -2, 6.3f, 3, 7, 3}},
+        {"Ordinary4_Jail", {0, 0, 0.9f, 0, 2.4f, 3.5f, 3.9f, -3.5f, 5.5f, -4.5f, 6.6f, -4.5f, 7.4f, 0, 8.4f, 0, 9, 0}},
+        {"Ordinary4_TrapButton", {0, 0, 1.0f, 3, 2.0f, -2, 2.4f, -3, 3.4f, -2, 4.3f, -2, 5.4f, 0, 8.1f, 2, 9, 2}},
+        {"Ordinary4_Gunmen", {0, 0, 1.2f, 0, 2.0f, -3.5f, 3.2f, -3.5f, 4.6f, 0, 6.2f, -2, 7.5f, 0, 8, 0}},
+        {"Ordinary4_SpikeFloor", {0, 0, 1.2f, -4, 2.0f, 2, 2.2f, 3.5f, 3.0f, 0, 4.0f, -2.5f, 5.6f, -3, 6.6f, -3, 7.6f, 0, 8, 0}},
+        {"Speed3_BoostGauntlet", {0, 0, 1.8f, 0, 4.0f, 3, 5.0f, 4.5f, 6.4f, 4.5f, 8.0f, -3, 9, -3}},
+        {"Speed4_WallBreaker", {0, 0, 1.7f, 0, 3.4f, 0, 4.4f, 4, 6.4f, 4, 7.4f, -1, 8.6f, 0, 9, 0}},
+    };
+    for (const Run& run : runs) {
+        if (std::getenv("SURVEY") && std::string(run.module) != std::getenv("SURVEY")) {
+            continue;
+        }
+        CrowdBot careless, decent;
+        careless.careless = true;
+        for (size_t i = 0; i + 1 < run.line.size(); i += 2) {
+            decent.line.push_back({BoxZ(run.line[i]), run.line[i + 1]});
+        }
+        Play(careless, 12, run.module, 40.0f, 20);
+        Play(decent, 12, run.module, 60.0f, 20);
+        std::printf("%-26s careless: castle %d most %d dead %d | decent: castle %d most %d dead %d %.1fs\n",
+                    run.module, careless.atCastle, careless.most, careless.dead, decent.atCastle,
+                    decent.most, decent.dead, decent.seconds);
+    }
+}
 }  // namespace
