@@ -26,6 +26,9 @@ struct RuntimeOptions {
     float safeAreaTop = 0.0f;
     std::vector<std::string> settings;  // key=value overrides
     std::string inputScript;            // replayed from the first frame (see InputScript.h)
+    // Every frame advances the game by 1/60 s, with a window too: a screenshot
+    // after N frames shows the same moment on any machine.
+    bool fixedStep = false;
 };
 
 std::string DefaultDataDir();
