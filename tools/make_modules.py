@@ -433,7 +433,15 @@ def _barrier(h, z):
 
 
 def _spin_barrier(h, z):
-    return nest(OB + "SpikeBarrierSpin", pos=(0, 0, z))
+    # The bar rests level, so at full length (15) it closes the track for all but
+    # a moment of each turn; `reach` (half its length) shortens it and leaves the
+    # lanes beyond open. The floor slot under it follows.
+    reach = h.opts.get("reach", 7.5)
+    if reach == 7.5:
+        return nest(OB + "SpikeBarrierSpin", pos=(h.x, 0, z))
+    k = reach / 7.5
+    return nest(OB + "SpikeBarrierSpin", pos=(h.x, 0, z), overrides=[
+        {"path": "Bar", "scale": r(k)}, {"path": "Slot", "scale": vec(16 * k, 0.04, 0.8)}])
 
 
 def _roller(h, z):
@@ -780,13 +788,13 @@ MODULES = [
            [(9, 0, 0.8), (12, -4.0, 3.3), (10, 3.5, 7.5)],
            [Hz("Crates", 3.0, 2.2, "the left lane is clear"),
             Hz("Crates", -3.0, 5.0, "the right lane is clear"),
-            Hz("SpinBarrier", 0, 6.4, "pass on a side while it stands steep")],
+            Hz("SpinBarrier", 0, 6.4, "shortened: the outer lanes stay open", reach=3.2)],
            anchor=(5.0, 4.4), empty_end=False,
            note="Tumbling fragile crates (each kills the soldier that touches it), then a spinning "
                 "spiked bar."),
     Module("Ordinary3_StabbingSpikes", "ordinary", 7, 3,
-           [(10, 3.0, 0.9), (12, -3.0, 3.9), (8, 0, 6.5)],
-           [Hz("SpinBarrier", 0, 2.4, "pass on a side while it stands steep"),
+           [(10, 3.0, 0.9), (12, 0.5, 4.2), (8, 0, 6.5)],
+           [Hz("SpinBarrier", 0, 2.4, "shortened: the outer lanes stay open", reach=3.2),
             Hz("StabbingSpikes", -4.6, 5.2, "left grate"),
             Hz("StabbingSpikes", 4.6, 5.2, "right grate"),
             Hz("Coins", -4.6, 4.9, b2=5.5, count=3, note="over the left grate")],

@@ -1106,25 +1106,22 @@ TEST_F(ContentPlay, HandmadeLevelsBringADecentPlayerToTheCastleWithACrowd) {
     }
 }
 
-}  // namespace
-namespace {
-TEST_F(ContentPlay, DISABLED_Survey) {
+// The end modules (and the hard ones whose safe line is narrow) each played twice,
+// entered with a crowd of 20: a player who runs straight on ends with fewer soldiers
+// (or none) than one who follows the module's safe line, and that one keeps at least
+// half of the most it had.
+TEST_F(ContentPlay, HardModulesPunishCarelessnessAndSpareADecentPlayer) {
     struct Run {
         const char* module;
-        std::vector<float> line;
+        std::vector<float> line;  // pairs: box of the module, x of the crowd's centre
     };
     const Run runs[] = {
-        {"Jump3_DoubleJump", {0, 0, 0.8f, 2, 1.4f, 0, 4.1f, 0, 4.6f, -3, 7.5f, -2, 8, -2}},
-        {"Jump3_AxeJump", {0, 0, 0.9f, 3.5f, 1.6f, 0, 3.3f, -4, 4.2f, -2.5f, 7.1f, -3, 8, -3}},
         {"Jump4_Gauntlet",
          {0, 0, 1.5f, 0, 3.8f, -2, 4.3f, -3.5f, 5.0f, -4.5f, 6, -1, 8.6f, 0, 9, 0}},
-        {"Ordinary3_AxeAndPit", {0, 0, 1.2f, 0, 3, 0, 4.5f, 2, 5.8f, 3, 7.2f, -3, 8, -3}},
-        {"Ordinary3_RollingCylinder", {0, 0, 1.4f, -3.5f, 3.2f, 3, 4, 2, 6.8f, 4, 7.6f, -3, 8, -3}},
         {"Ordinary3_FragileMaze",
-         {0, 0, 0.8f, 0, 1.6f, -4, 3.3f, -4, 4.5f, 3.5f, 5.5f, 3.5f, 6.4f, 3, 7.5f, 3.5f, 8, 3.5f}},
-        {"Ordinary3_StabbingSpikes", {0, 0, 0.9f, 3, 2.4f, 2, 3.9f, -3, 5.0f, 0, 6.5f, 0, 7, 0}},
-        {"Ordinary3_SawCircuit",
-         {0, 0, 1.0f, 4, 2.6f, 4.5f, 4.0f, -3, 4.3f, -3.5f, 5.3f, -2, 6.3f, 3, 7, 3}},
+         {0, 0, 0.8f, 0, 1.6f, -4, 3.3f, -4, 4.5f, 3.5f, 5.5f, 5.4f, 6.8f, 5.6f, 7.5f, 4, 8, 3.5f}},
+        {"Ordinary3_StabbingSpikes",
+         {0, 0, 0.9f, 3.5f, 1.7f, 5.6f, 3.0f, 5.6f, 4.2f, 0.5f, 6.5f, 0, 7, 0}},
         {"Ordinary4_Jail",
          {0, 0, 0.9f, 0, 2.4f, 3.5f, 3.9f, -3.5f, 5.5f, -4.5f, 6.6f, -4.5f, 7.4f, 0, 8.4f, 0, 9,
           0}},
@@ -1134,13 +1131,10 @@ TEST_F(ContentPlay, DISABLED_Survey) {
          {0, 0, 1.2f, 0, 2.0f, -3.5f, 3.2f, -3.5f, 4.6f, 0, 6.2f, -2, 7.5f, 0, 8, 0}},
         {"Ordinary4_SpikeFloor", {0,    0,     1.2f, -4, 2.0f, 2,  2.2f, 3.5f, 3.0f, 0,
                                   4.0f, -2.5f, 5.6f, -3, 6.6f, -3, 7.6f, 0,    8,    0}},
-        {"Speed3_BoostGauntlet", {0, 0, 1.8f, 0, 4.0f, 3, 5.0f, 4.5f, 6.4f, 4.5f, 8.0f, -3, 9, -3}},
         {"Speed4_WallBreaker", {0, 0, 1.7f, 0, 3.4f, 0, 4.4f, 4, 6.4f, 4, 7.4f, -1, 8.6f, 0, 9, 0}},
     };
     for (const Run& run : runs) {
-        if (std::getenv("SURVEY") && std::string(run.module) != std::getenv("SURVEY")) {
-            continue;
-        }
+        SCOPED_TRACE(run.module);
         CrowdBot careless, decent;
         careless.careless = true;
         for (size_t i = 0; i + 1 < run.line.size(); i += 2) {
@@ -1149,9 +1143,12 @@ TEST_F(ContentPlay, DISABLED_Survey) {
         Play(careless, 12, run.module, 40.0f, 20);
         Play(decent, 12, run.module, 60.0f, 20);
         std::printf(
-            "%-26s careless: castle %d most %d dead %d | decent: castle %d most %d dead %d %.1fs\n",
+            "%-26s careless: castle %d most %d dead %d | decent: castle %d most %d dead %d\n",
             run.module, careless.atCastle, careless.most, careless.dead, decent.atCastle,
-            decent.most, decent.dead, decent.seconds);
+            decent.most, decent.dead);
+        EXPECT_LT(careless.atCastle, decent.atCastle);
+        EXPECT_GE(2 * decent.atCastle, decent.most);
     }
 }
+
 }  // namespace
