@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -1109,46 +1110,52 @@ TEST_F(ContentPlay, HandmadeLevelsBringADecentPlayerToTheCastleWithACrowd) {
 // The end modules (and the hard ones whose safe line is narrow) each played twice,
 // entered with a crowd of 20: a player who runs straight on ends with fewer soldiers
 // (or none) than one who follows the module's safe line, and that one keeps at least
-// half of the most it had.
-TEST_F(ContentPlay, HardModulesPunishCarelessnessAndSpareADecentPlayer) {
-    struct Run {
-        const char* module;
-        std::vector<float> line;  // pairs: box of the module, x of the crowd's centre
-    };
-    const Run runs[] = {
-        {"Jump4_Gauntlet",
-         {0, 0, 1.5f, 0, 3.8f, -2, 4.3f, -3.5f, 5.0f, -4.5f, 6, -1, 8.6f, 0, 9, 0}},
-        {"Ordinary3_FragileMaze",
-         {0, 0, 0.8f, 0, 1.6f, -4, 3.3f, -4, 4.5f, 3.5f, 5.5f, 5.4f, 6.8f, 5.6f, 7.5f, 4, 8, 3.5f}},
-        {"Ordinary3_StabbingSpikes",
-         {0, 0, 0.9f, 3.5f, 1.7f, 5.6f, 3.0f, 5.6f, 4.2f, 0.5f, 6.5f, 0, 7, 0}},
-        {"Ordinary4_Jail",
-         {0, 0, 0.9f, 0, 2.4f, 3.5f, 3.9f, -3.5f, 5.5f, -4.5f, 6.6f, -4.5f, 7.4f, 0, 8.4f, 0, 9,
-          0}},
-        {"Ordinary4_TrapButton",
-         {0, 0, 1.0f, 3, 2.0f, -2, 2.4f, -3, 3.4f, -2, 4.3f, -2, 5.4f, 0, 8.1f, 2, 9, 2}},
-        {"Ordinary4_Gunmen",
-         {0, 0, 1.2f, 0, 2.0f, -3.5f, 3.2f, -3.5f, 4.6f, 0, 6.2f, -2, 7.5f, 0, 8, 0}},
-        {"Ordinary4_SpikeFloor", {0,    0,     1.2f, -4, 2.0f, 2,  2.2f, 3.5f, 3.0f, 0,
-                                  4.0f, -2.5f, 5.6f, -3, 6.6f, -3, 7.6f, 0,    8,    0}},
-        {"Speed4_WallBreaker", {0, 0, 1.7f, 0, 3.4f, 0, 4.4f, 4, 6.4f, 4, 7.4f, -1, 8.6f, 0, 9, 0}},
-    };
-    for (const Run& run : runs) {
-        SCOPED_TRACE(run.module);
-        CrowdBot careless, decent;
-        careless.careless = true;
-        for (size_t i = 0; i + 1 < run.line.size(); i += 2) {
-            decent.line.push_back({BoxZ(run.line[i]), run.line[i + 1]});
-        }
-        Play(careless, 12, run.module, 40.0f, 20);
-        Play(decent, 12, run.module, 60.0f, 20);
-        std::printf(
-            "%-26s careless: castle %d most %d dead %d | decent: castle %d most %d dead %d\n",
-            run.module, careless.atCastle, careless.most, careless.dead, decent.atCastle,
-            decent.most, decent.dead);
-        EXPECT_LT(careless.atCastle, decent.atCastle);
-        EXPECT_GE(2 * decent.atCastle, decent.most);
-    }
+// half of the most it had. One case a module, so they run side by side.
+struct HardRun {
+    const char* module;
+    std::vector<float> line;  // pairs: box of the module, x of the crowd's centre
+};
+void PrintTo(const HardRun& run, std::ostream* os) {
+    *os << run.module;
 }
+const HardRun kHardRuns[] = {
+    {"Jump4_Gauntlet", {0, 0, 1.5f, 0, 3.8f, -2, 4.3f, -3.5f, 5.0f, -4.5f, 6, -1, 8.6f, 0, 9, 0}},
+    {"Ordinary3_FragileMaze",
+     {0, 0, 0.8f, 0, 1.6f, -4, 3.3f, -4, 4.5f, 3.5f, 5.5f, 5.4f, 6.8f, 5.6f, 7.5f, 4, 8, 3.5f}},
+    {"Ordinary3_StabbingSpikes",
+     {0, 0, 0.9f, 3.5f, 1.7f, 5.6f, 3.0f, 5.6f, 4.2f, 0.5f, 6.5f, 0, 7, 0}},
+    {"Ordinary4_Jail",
+     {0, 0, 0.9f, 0, 2.4f, 3.5f, 3.9f, -3.5f, 5.5f, -4.5f, 6.6f, -4.5f, 7.4f, 0, 8.4f, 0, 9, 0}},
+    {"Ordinary4_TrapButton",
+     {0, 0, 1.0f, 3, 2.0f, -2, 2.4f, -3, 3.4f, -2, 4.3f, -2, 5.4f, 0, 8.1f, 2, 9, 2}},
+    {"Ordinary4_Gunmen",
+     {0, 0, 1.2f, 0, 2.0f, -3.5f, 3.2f, -3.5f, 4.6f, 0, 6.2f, -2, 7.5f, 0, 8, 0}},
+    {"Ordinary4_SpikeFloor", {0,    0,     1.2f, -4, 2.0f, 2,  2.2f, 3.5f, 3.0f, 0,
+                              4.0f, -2.5f, 5.6f, -3, 6.6f, -3, 7.6f, 0,    8,    0}},
+    {"Speed4_WallBreaker", {0, 0, 1.7f, 0, 3.4f, 0, 4.4f, 4, 6.4f, 4, 7.4f, -1, 8.6f, 0, 9, 0}},
+};
+
+class HardModulePlay : public ContentPlay, public ::testing::WithParamInterface<HardRun> {};
+
+TEST_P(HardModulePlay, PunishesCarelessnessAndSparesADecentPlayer) {
+    const HardRun& run = GetParam();
+    CrowdBot careless, decent;
+    careless.careless = true;
+    for (size_t i = 0; i + 1 < run.line.size(); i += 2) {
+        decent.line.push_back({BoxZ(run.line[i]), run.line[i + 1]});
+    }
+    Play(careless, 12, run.module, 40.0f, 20);
+    Play(decent, 12, run.module, 60.0f, 20);
+    std::printf("%s careless: castle %d most %d dead %d | decent: castle %d most %d dead %d\n",
+                run.module, careless.atCastle, careless.most, careless.dead, decent.atCastle,
+                decent.most, decent.dead);
+    EXPECT_LT(careless.atCastle, decent.atCastle);
+    EXPECT_GE(2 * decent.atCastle, decent.most);
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, HardModulePlay, ::testing::ValuesIn(kHardRuns),
+                         [](const ::testing::TestParamInfo<HardRun>& info) {
+                             return std::string(info.param.module);
+                         });
 
 }  // namespace
