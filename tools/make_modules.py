@@ -1126,7 +1126,10 @@ def write_castle_parts():
                 "SoldierPistol", "SoldierRifle", "SoldierShotgun", "SoldierGatling",
                 "SoldierBazooka", "SoldierCanon"]},
             {"type": "BossHealthBar", "healthBarTemplate": "prefab:prefabs/ui/BossHealthBar"},
-            {"type": "CharactersDeathFX", "fxScale": 1.6},
+            {"type": "CharactersDeathFX", "fxScale": 1.6, "deathFX": "prefab:prefabs/fx/DeathFX",
+             "neutralChar1": "DeathNeutral1", "neutralChar2": "DeathNeutral2",
+             "alliedChar1": "DeathAllied1", "alliedChar2": "DeathAllied2",
+             "enemyChar1": "DeathEnemy1", "enemyChar2": "DeathEnemy2"},
         ],
         "children": [
             node("HitCollider", layer="Enemy", components=[
