@@ -679,13 +679,19 @@ def other_prefabs():
                                                        comp("BulletSweep")], children=[
         part("Tracer", "Capsule", "BulletGlow", rot=(90, 0, 0), scale=[0.16, 0.42, 0.16])])
 
+    # Its blood burst, as on the crowd's soldiers.
+    DEATH_FX = {"deathFX": "prefab:prefabs/fx/DeathFX", "fxScale": 1.0,
+                "neutralChar1": "DeathNeutral1", "neutralChar2": "DeathNeutral2",
+                "alliedChar1": "DeathAllied1", "alliedChar2": "DeathAllied2",
+                "enemyChar1": "DeathEnemy1", "enemyChar2": "DeathEnemy2"}
     # The castle defender: the enemy soldier with its model renamed "Mesh" (child 0,
     # hidden by its death) and a hit collider that the battle's hit handler goes on.
     # The battle drives it with the enemy troop animator; its shooting clips fire
     # through EnemyAnimationEvent on the model, and its hit collider bleeds.
     p["EndgameEnemy"] = {
         "prefab": "prefabs/SoldierEnemy", "name": "Endgame Enemy",
-        "components": [comp("BaseEnemyObj"), comp("CharactersDeathFX"), comp("EnemyTroopAnimator")],
+        "components": [comp("BaseEnemyObj"), comp("CharactersDeathFX", **DEATH_FX),
+                       comp("EnemyTroopAnimator")],
         "overrides": [{"path": "Model", "name": "Mesh", "components": [comp("EnemyAnimationEvent")]}],
         "children": [node("HitCollider", layer="Enemy", comps=[
             {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.45, "height": 2.0},
