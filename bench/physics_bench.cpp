@@ -2,6 +2,8 @@
 // boxes: our engine (sync, step, pair bookkeeping, callbacks) beside raw
 // Bullet doing the same detection and Enter/Stay/Exit bookkeeping.
 //
+// A level's static colliders, nested in modules, with a few runners moving.
+//
 // A packed battle melee: 300 allies and 300 enemies (trigger capsules moved by
 // code, rows touching) and 200 bullets flying through the other side's rows,
 // without any layer matrix and with the game's, beside raw Bullet doing the
@@ -415,7 +417,49 @@ void BM_RawBulletMelee(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(events) / std::max(step, 1));
 }
 
+// A level's track: 60 modules placed along z, each module -> 4 segments -> 4
+// static obstacles (boxes, every fourth a trigger), 960 colliders nested two
+// levels deep that never move, and 40 runners (trigger capsules) moved by code.
+void BM_TrackStaticColliders(benchmark::State& state) {
+    eng::Engine engine;
+    auto* world = engine.AddSystem(std::make_unique<eng::PhysicsWorld>());
+    for (int m = 0; m < 60; ++m) {
+        auto* module = eng::GameObject::Create("module");
+        module->transform().SetPosition(eng::Vec3(0, 0, 12.0f * m));
+        for (int s = 0; s < 4; ++s) {
+            auto* segment = eng::GameObject::Create("segment", &module->transform());
+            segment->transform().SetLocalPosition(eng::Vec3(0, 0, 3.0f * s));
+            for (int o = 0; o < 4; ++o) {
+                auto* obstacle = eng::GameObject::Create("obstacle", &segment->transform());
+                obstacle->transform().SetLocalPosition(eng::Vec3(2.0f * o - 3.0f, 0.5f, 0));
+                auto* box = obstacle->AddComponent<eng::BoxCollider>();
+                box->size = eng::Vec3(0.8f);
+                box->isTrigger = o == 3;
+            }
+        }
+    }
+    std::vector<eng::Transform*> runners;
+    for (int i = 0; i < 40; ++i) {
+        auto* go = eng::GameObject::Create("runner");
+        auto* cap = go->AddComponent<eng::CapsuleCollider>();
+        cap->radius = kRadius;
+        cap->height = kHeight;
+        cap->isTrigger = true;
+        runners.push_back(&go->transform());
+    }
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (size_t i = 0; i < runners.size(); ++i) {
+            const float z = std::fmod(0.1f * static_cast<float>(step) + 17.0f * i, 720.0f);
+            runners[i]->SetPosition(eng::Vec3(static_cast<float>(i % 8) - 4.0f, 0.9f, z));
+        }
+        world->FixedStep(0.02f);
+    }
+}
+
 BENCHMARK(BM_EnginePhysicsStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TrackStaticColliders)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Melee)->ArgName("gameMatrix")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletMelee)->Unit(benchmark::kMicrosecond);

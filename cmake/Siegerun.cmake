@@ -45,7 +45,38 @@ function(siegerun_library name)
   endif()
 endfunction()
 
-# Links every object of the given libraries into `target`.
+# siegerun_shared_layer(name LIBS libs... DEPS shared...): with SIEGERUN_SHARED_LAYERS,
+# one shared library holding every object of `libs`, linked to the shared layers below
+# it; siegerun_link_whole then links it in place of those libraries.
+function(siegerun_shared_layer name)
+  cmake_parse_arguments(ARG "" "" "LIBS;DEPS" ${ARGN})
+  add_library(${name} SHARED)
+  # Only directly linked object libraries give their objects, so the layers below
+  # (reached through DEPS and the libraries' own dependencies) are not copied in.
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS} ${ARG_DEPS})
+  target_link_options(${name} PRIVATE "LINKER:--no-undefined")
+  foreach(_lib ${ARG_LIBS})
+    set_property(GLOBAL PROPERTY SIEGERUN_SHARED_OF_${_lib} ${name})
+  endforeach()
+endfunction()
+
+# Links every object of the given libraries into `target`; with SIEGERUN_SHARED_LAYERS,
+# the shared layers that hold them instead.
 function(siegerun_link_whole target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
+  if(NOT SIEGERUN_SHARED_LAYERS)
+    target_link_libraries(${target} PRIVATE ${ARGN})
+    return()
+  endif()
+  set(_shared)
+  foreach(_lib ${ARGN})
+    get_property(_so GLOBAL PROPERTY SIEGERUN_SHARED_OF_${_lib})
+    if(NOT _so)
+      message(FATAL_ERROR "siegerun_link_whole(${target}): ${_lib} is in no shared layer")
+    endif()
+    list(APPEND _shared ${_so})
+  endforeach()
+  list(REMOVE_DUPLICATES _shared)
+  target_link_libraries(${target} PRIVATE ${_shared})
+  # Registrations are static initialisers: every layer is loaded, named or not.
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
 endfunction()

@@ -38,14 +38,6 @@ constexpr float kSmallYaw = 25.0f;
 constexpr float kReversalYaw = 2.0f;    // the yaw left on the old side after a reversal
 constexpr float kBoostSteering = 1.5f;  // finger motion counts this much more in a boost
 
-std::string LevelTag(int level) {
-    std::string digits = std::to_string(level);
-    if (digits.size() < 3) {
-        digits.insert(0, 3 - digits.size(), '0');
-    }
-    return digits;
-}
-
 }  // namespace
 
 GameMaster* AlliesMovement::Master() const {
@@ -97,7 +89,7 @@ void AlliesMovement::Update() {
     }
     if (gm && gm->isPlayNewGame) {
         gm->isPlayNewGame = false;
-        tolvo::sdk::CloudHelper::logEvent("level_" + LevelTag(PrefsUtil::Level) + "_play");
+        tolvo::sdk::CloudHelper::logEvent(GameMaster::LevelEventName(PrefsUtil::Level, "play"));
     }
 
     AudioManager* audio = AudioManager::Instance.get();

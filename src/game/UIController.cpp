@@ -257,8 +257,8 @@ void UIController::OpenEndGamePanel(bool isWin) {
     if (GameMaster* master = Wired(GameMaster::Instance, "GameMaster")) {
         master->isPlayNewGame = true;
     }
-    tolvo::sdk::CloudHelper::logEvent(LevelEventName(PrefsUtil::Level) +
-                                      (isWin ? "_win" : "_lose"));
+    tolvo::sdk::CloudHelper::logEvent(
+        GameMaster::LevelEventName(PrefsUtil::Level, isWin ? "win" : "lose"));
     eng::GameObject* panel = Wired(FIELD(winPanel));
     if (!panel) {
         return;
@@ -434,14 +434,6 @@ std::string UIController::LevelText() {
     const std::string word = tolvo::sdk::MutilLanguage::Instance().getStringWithKey(
         kLevelKey, tolvo::sdk::StateCapText::FirstCap, kLevelDefault);
     return word + " " + std::to_string(PrefsUtil::Level.get());
-}
-
-std::string UIController::LevelEventName(int level) {
-    std::string digits = std::to_string(level);
-    if (level >= 0 && digits.size() < 3) {
-        digits.insert(0, 3 - digits.size(), '0');
-    }
-    return "level_" + digits;
 }
 
 // --- keyboard ---

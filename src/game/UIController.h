@@ -126,8 +126,6 @@ class UIController : public eng::Component {
 
     // "<localised level word> <level>", or "关卡奖金" while a bonus map is due.
     static std::string LevelText();
-    // "level_007" for level 7: at least three digits, zero-padded.
-    static std::string LevelEventName(int level);
 
   private:
     template <class T>

@@ -321,9 +321,9 @@ TEST_F(UiControllerTest, LevelTextIsTheLocalisedWordAndTheLevelOrTheBonusTitle) 
         EXPECT_EQ(UIController::LevelText(), c.text);
     }
     lang.dicStringCurr = saved;
-    EXPECT_EQ(UIController::LevelEventName(7), "level_007");
-    EXPECT_EQ(UIController::LevelEventName(42), "level_042");
-    EXPECT_EQ(UIController::LevelEventName(1234), "level_1234");
+    EXPECT_EQ(GameMaster::LevelEventName(7, "win"), "level_007_win");
+    EXPECT_EQ(GameMaster::LevelEventName(42, "lose"), "level_042_lose");
+    EXPECT_EQ(GameMaster::LevelEventName(1234, "win"), "level_1234_win");
 }
 
 // --- the end of a run ---

@@ -116,12 +116,16 @@ class Smoke : public ::testing::Test {
     // Runs `command` in a fresh virtual display with Mesa's software GL; its output goes to `log`.
     static int InXvfb(const std::string& command, const fs::path& log) {
         // Mesa leaks by design at exit; the sanitizers still check everything else.
-        // xvfb-run -a searches upward from -n for a free display; starting at a number of
-        // our own keeps parallel runs from racing for one, and retries cover the rest.
+        // -noreset: by default the X server resets whenever its last client disconnects,
+        // and a window opened during the reset finds no display. The GL checks open
+        // and close one window per test, so under load one of them regularly hit it.
+        // xvfb-run takes the next free display when ours is taken (-a); starting at a
+        // number of our own keeps parallel runs apart, and retries cover the rest.
         std::string cmd = "xvfb-run -a -n ";
         cmd += std::to_string(100 + ::getpid() % 800);
         cmd +=
-            " -s '-screen 0 1280x1024x24' env ASAN_OPTIONS=detect_leaks=0 LIBGL_ALWAYS_SOFTWARE=1 ";
+            " -s '-screen 0 1280x1024x24 -noreset' env ASAN_OPTIONS=detect_leaks=0 "
+            "LIBGL_ALWAYS_SOFTWARE=1 ";
         cmd += command;
         cmd += " > " + Quoted(log) + " 2>&1";
         int rc = std::system(cmd.c_str());

@@ -25,7 +25,8 @@
 // turn misses it; one destroyed (Destroy) still gets the rest of the frame.
 //
 // Structure changes from any hook: Destroy (end of frame), SetActive, AddComponent,
-// Instantiate. DestroyImmediate is refused inside hooks (logged); see Scene.h.
+// Instantiate. DestroyImmediate is refused inside hooks, physics and UI event
+// callbacks, tween callbacks and routine steps (logged); see Scene.h.
 //
 // Every concrete component puts ENG_COMPONENT(Type) in its class body: it makes
 // the component copyable by Instantiate, names it for the prefab registry and
@@ -122,7 +123,6 @@ class Component : public Object {
         bool destroyed = false;
         uint8_t hooks = 0;
         int32_t listIndex[3] = {-1, -1, -1};
-        uint32_t routines = 0;  // running routines owned, so stopping none costs nothing
     };
     EngineState& engineState() { return state_; }
     const EngineState& engineState() const { return state_; }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/FolderPath.h"
 #include "platform/core/Log.h"
 #include "platform/core/MemoryPreferences.h"
 #include "platform/core/PreferenceService.h"
 #include "platform/core/Time.h"
-#include "platform/core/FolderPath.h"
 
 namespace eng {
 namespace {
@@ -48,6 +48,7 @@ Engine::Engine(EngineConfig config)
     screenHeight_ = config_.screenHeight;
     Settings::SetCurrent(&settings_);
     RoutineScheduler::SetErrorSink(&RoutineErrorToLog);
+    PublishClock();
     for (BuiltinSystemFactory factory : BuiltinSystems()) {
         if (auto system = factory(*this)) {
             InsertSystem(std::move(system));
@@ -68,6 +69,7 @@ Engine::~Engine() {
     Settings::SetCurrent(nullptr);
     if (g_current == this) {
         g_current = nullptr;
+        detail::g_frameClock = detail::FrameClock{};
     }
 }
 
@@ -119,6 +121,21 @@ void Engine::InsertSystem(std::unique_ptr<EngineSystem> system) {
 
 void Engine::SetTimeScale(float scale) {
     timeScale_ = std::max(0.0f, scale);
+    PublishClock();
+}
+
+void Engine::PublishClock() {
+    if (g_current != this) {
+        return;
+    }
+    detail::FrameClock& c = detail::g_frameClock;
+    c.deltaTime = deltaTime();
+    c.unscaledDeltaTime = unscaledDeltaTime_;
+    c.fixedDeltaTime = config_.fixedDeltaTime;
+    c.timeScale = timeScale_;
+    c.time = time();
+    c.unscaledTime = unscaledTime_;
+    c.frameCount = frame_;
 }
 
 void Engine::SetScreenSize(int width, int height) {
@@ -153,6 +170,7 @@ void Engine::Step(float unscaledDelta) {
     deltaTime_ = unscaledDeltaTime_ * timeScale_;
     time_ += deltaTime_;
     unscaledTime_ += unscaledDeltaTime_;
+    PublishClock();
     routines_.BeginFrame(frame_, time_, unscaledTime_);
 
     mainQueue_.Drain();
@@ -167,11 +185,13 @@ void Engine::Step(float unscaledDelta) {
     while (accumulator_ + 1e-7 >= fixed && steps < config_.maxFixedSteps) {
         inFixedStep_ = true;
         fixedTime_ += fixed;
+        PublishClock();
         scene_->RunFixedUpdate();
         for (auto& s : systems_) {
             s->FixedStep(static_cast<float>(fixed));
         }
         inFixedStep_ = false;
+        PublishClock();
         accumulator_ -= fixed;
         ++steps;
         scene_->RunStarts();
@@ -189,7 +209,11 @@ void Engine::Step(float unscaledDelta) {
     for (auto& s : systems_) {
         s->AfterUpdate();
     }
-    routines_.Tick();
+    {
+        // Routine steps run like hooks: a DestroyImmediate from one is refused.
+        const Scene::IterationScope scope(*scene_);
+        routines_.Tick();
+    }
     for (auto& s : systems_) {
         s->AfterRoutines();
     }
@@ -197,7 +221,10 @@ void Engine::Step(float unscaledDelta) {
     for (auto& s : systems_) {
         s->Render();
     }
-    routines_.TickEndOfFrame();
+    {
+        const Scene::IterationScope scope(*scene_);
+        routines_.TickEndOfFrame();
+    }
     for (auto& s : systems_) {
         s->EndFrame();
     }
@@ -261,32 +288,8 @@ Component* ComponentAt(GameObject& go, size_t index) {
 }  // namespace detail
 
 namespace Time {
-float deltaTime() {
-    return Engine::Current().deltaTime();
-}
-float unscaledDeltaTime() {
-    return Engine::Current().unscaledDeltaTime();
-}
-float fixedDeltaTime() {
-    return Engine::Current().fixedDeltaTime();
-}
-float time() {
-    return static_cast<float>(Engine::Current().time());
-}
-float unscaledTime() {
-    return static_cast<float>(Engine::Current().unscaledTime());
-}
-float realtimeSinceStartup() {
-    return static_cast<float>(Engine::Current().unscaledTime());
-}
-float timeScale() {
-    return Engine::Current().timeScale();
-}
 void SetTimeScale(float scale) {
     Engine::Current().SetTimeScale(scale);
-}
-int64_t frameCount() {
-    return Engine::Current().frameCount();
 }
 }  // namespace Time
 

@@ -160,6 +160,8 @@ class Engine {
 
   private:
     void InsertSystem(std::unique_ptr<EngineSystem> system);
+    // Copies the clocks into the snapshot that Time.h reads (when this engine is current).
+    void PublishClock();
 
     EngineConfig config_;
     Settings settings_;

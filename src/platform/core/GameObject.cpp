@@ -50,6 +50,7 @@ void GameObject::SetActive(bool active) {
     }
     bool was = activeInHierarchy_;
     activeSelf_ = active;
+    transform_->NoteHierarchyChanged();
     scene_->RefreshActive(*this);
     bool now = activeInHierarchy_;
     if (was && !now) {

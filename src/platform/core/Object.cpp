@@ -5,15 +5,14 @@
 namespace eng {
 namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = detail::ObjectSlot;
 
 struct SlotTable {
     std::vector<Slot> slots{Slot{}};  // slot 0 stays empty: it is the null handle
     std::vector<uint32_t> freeList;
     size_t live = 0;
+    SlotTable() { Publish(); }
+    void Publish() { detail::g_objectSlots = {slots.data(), slots.size()}; }
 };
 
 // Never destroyed: objects held by other statics (shared meshes, materials) may
@@ -58,20 +57,12 @@ void Object::Register() {
     } else {
         slot_ = static_cast<uint32_t>(t.slots.size());
         t.slots.push_back(Slot{});
+        t.Publish();
     }
     Slot& s = t.slots[slot_];
     s.object = this;
     generation_ = s.generation;
     ++t.live;
-}
-
-Object* Object::Resolve(uint32_t slot, uint32_t generation) {
-    SlotTable& t = Table();
-    if (slot == 0 || slot >= t.slots.size()) {
-        return nullptr;
-    }
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
 }
 
 size_t Object::LiveCount() {

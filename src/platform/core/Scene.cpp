@@ -140,6 +140,7 @@ void Scene::Destroy(GameObject* object, float delay) {
     }
     if (!object->pendingDestroy) {
         object->pendingDestroy = true;
+        object->transform().NoteHierarchyChanged();
         Reindex(*object);
         pendingObjects_.emplace_back(object);
     }
@@ -494,6 +495,9 @@ void Scene::BeginTearDown(GameObject& root, std::vector<GameObject*>& torn) {
         go->pendingDestroy = true;
         Reindex(*go);
         torn.push_back(go);
+        if (go == &root) {
+            root.transform().NoteHierarchyChanged();
+        }
         const auto& kids = go->transform().children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
             stack.push_back(&(*it)->gameObject());
@@ -540,6 +544,11 @@ void Scene::FreeTorn(std::vector<GameObject*>& torn) {
     lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
     for (std::vector<Transform*>* list : lists) {
         std::erase_if(*list, [](const Transform* t) { return t->gameObject().torn_; });
+    }
+    for (GameObject* go : torn) {
+        if (Transform* parent = go->transform_->parent_; parent && !parent->gameObject().torn_) {
+            parent->NoteHierarchyChanged();
+        }
     }
     for (GameObject* go : torn) {
         Transform& t = go->transform();

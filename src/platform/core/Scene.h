@@ -11,8 +11,9 @@
 // frame (ProcessDestroys). DestroyImmediate is refused (logged, nothing
 // happens) while the scene iterates: during RunStarts, the update phases,
 // ProcessDestroys, and inside any lifecycle callback it makes (Awake, OnEnable,
-// Start, the updates, OnDisable, OnDestroy, OnApplicationPause), and while a
-// system holds an IterationScope (physics, UI event dispatch).
+// Start, the updates, OnDisable, OnDestroy, OnApplicationPause), while the
+// frame's routine steps run, and while a system holds an IterationScope to call
+// into components (physics contacts, UI pointer events, tween callbacks).
 //
 // Costs: the update phases walk exact lists of started components that have
 // the hook, one virtual call each. Destroying N objects in a frame costs O(N)

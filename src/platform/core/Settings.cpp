@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
-#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -89,6 +89,80 @@ std::string Settings::GetString(const std::string& key, const std::string& def) 
 
 namespace {
 
+bool Digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool SameLetters(std::string_view a, std::string_view lower) {
+    return a.size() == lower.size() &&
+           std::equal(a.begin(), a.end(), lower.begin(), [](char x, char y) {
+               return (x >= 'A' && x <= 'Z' ? static_cast<char>(x - 'A' + 'a') : x) == y;
+           });
+}
+
+// A whole decimal number ("-12", "2.5", ".5", "1e300", "inf", "nan"), as
+// std::from_chars reads one, whatever the C locale (a decimal comma changes
+// strtod) and whatever the standard library (libc++ has no floating
+// from_chars). Out of range gives +-infinity or nearly 0; nullopt for anything
+// else.
+std::optional<double> ParseDecimal(std::string_view text) {
+    std::string_view body = text;
+    const bool negative = !body.empty() && body.front() == '-';
+    if (negative) {
+        body.remove_prefix(1);
+    }
+    if (SameLetters(body, "inf") || SameLetters(body, "infinity")) {
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    }
+    if (SameLetters(body, "nan")) {
+        return std::nan("");
+    }
+    // digits [. digits] or . digits, then an optional exponent: nothing else.
+    size_t i = 0, mantissaDigits = 0;
+    for (; i < body.size() && Digit(body[i]); ++i) {
+        ++mantissaDigits;
+    }
+    size_t point = std::string_view::npos;
+    if (i < body.size() && body[i] == '.') {
+        point = i++;
+        for (; i < body.size() && Digit(body[i]); ++i) {
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0) {
+        return std::nullopt;
+    }
+    if (i < body.size() && (body[i] == 'e' || body[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < body.size() && (body[j] == '+' || body[j] == '-')) {
+            ++j;
+        }
+        size_t expDigits = 0;
+        for (; j < body.size() && Digit(body[j]); ++j) {
+            ++expDigits;
+        }
+        if (expDigits == 0) {
+            return std::nullopt;
+        }
+        i = j;
+    }
+    if (i != body.size()) {
+        return std::nullopt;
+    }
+    // strtod rounds correctly; it only needs the locale's decimal point.
+    std::string copy(text);
+    if (point != std::string_view::npos) {
+        const char* localPoint = std::localeconv()->decimal_point;
+        copy.replace(point + (negative ? 1 : 0), 1, localPoint && *localPoint ? localPoint : ".");
+    }
+    char* end = nullptr;
+    const double d = std::strtod(copy.c_str(), &end);
+    if (end != copy.c_str() + copy.size()) {
+        return std::nullopt;
+    }
+    return d;
+}
+
 // A setting's value as a number; nullopt for anything else (a boolean is not one).
 std::optional<double> AsNumber(const nlohmann::json& v) {
     if (v.is_number()) {
@@ -107,15 +181,7 @@ std::optional<double> AsNumber(const nlohmann::json& v) {
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);
     }
-    double d = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), d);
-    if (text.empty() || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    if (ec == std::errc::result_out_of_range) {
-        return std::strtod(std::string(text).c_str(), nullptr);  // +-HUGE_VAL or nearly 0
-    }
-    return d;
+    return ParseDecimal(text);
 }
 
 // A value as JSON text, cut short for a log line (command-line text may be any bytes).

@@ -16,28 +16,24 @@ Transform::Transform(const Transform& other)
 
 Transform::~Transform() = default;
 
-void Transform::MarkDirty() {
-    if (dirty_) {
-        return;  // a dirty node's whole subtree is already dirty
-    }
+void Transform::MarkSubtreeDirty() {
+    // Clean means a world value was read since the last bump, so every change
+    // that a reader could have missed bumps the version once.
     dirty_ = true;
+    ++poseVersion_;
     for (Transform* c : children_) {
         c->MarkDirty();
     }
 }
 
-void Transform::SetLocalPosition(const Vec3& p) {
-    localPosition_ = p;
-    MarkDirty();
+void Transform::NoteHierarchyChanged() {
+    for (Transform* t = this; t; t = t->parent_) {
+        ++t->hierarchyVersion_;
+    }
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
     localRotation_ = glm::normalize(q);
-    MarkDirty();
-}
-
-void Transform::SetLocalScale(const Vec3& s) {
-    localScale_ = s;
     MarkDirty();
 }
 
@@ -208,6 +204,9 @@ void Transform::SetSiblingIndex(int index) {
     list.erase(it);
     index = std::clamp(index, 0, static_cast<int>(list.size()));
     list.insert(list.begin() + index, this);
+    if (parent_) {
+        parent_->NoteHierarchyChanged();
+    }
 }
 
 void Transform::Unlink() {
@@ -218,6 +217,9 @@ void Transform::Unlink() {
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             break;
         }
+    }
+    if (parent_) {
+        parent_->NoteHierarchyChanged();
     }
     parent_ = nullptr;
 }
@@ -230,6 +232,7 @@ void Transform::Link(Transform* newParent, int index) {
     } else {
         list.insert(list.begin() + index, this);
     }
+    NoteHierarchyChanged();
     MarkDirty();
     gameObject().scene().RefreshActive(gameObject());
 }

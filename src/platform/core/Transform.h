@@ -28,9 +28,24 @@ class Transform final : public Component {
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return ToEuler(localRotation_); }
-    void SetLocalPosition(const Vec3& p);
+    void SetLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        MarkDirty();
+    }
+    // One axis of the local position or scale (0 x, 1 y, 2 z); the other two stay.
+    void SetLocalPositionAxis(int axis, float value) {
+        localPosition_[axis] = value;
+        MarkDirty();
+    }
+    void SetLocalScaleAxis(int axis, float value) {
+        localScale_[axis] = value;
+        MarkDirty();
+    }
     void SetLocalRotation(const Quat& q);
-    void SetLocalScale(const Vec3& s);
+    void SetLocalScale(const Vec3& s) {
+        localScale_ = s;
+        MarkDirty();
+    }
     void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(Euler(e)); }
     void SetLocalPositionAndRotation(const Vec3& p, const Quat& q);
 
@@ -66,6 +81,23 @@ class Transform final : public Component {
         LookAt(target.position(), worldUp);
     }
 
+    // --- change counters, for systems that keep what they read ---
+    // Changes whenever the world pose (position, rotation or scale) may have
+    // changed: two calls return the same value only if it did not change in
+    // between. Brings the cached world matrix up to date (as position() does).
+    uint32_t worldPoseVersion() const {
+        if (dirty_) {
+            localToWorldMatrix();
+        }
+        return poseVersion_;
+    }
+    // Changes whenever the structure below and at this transform changes: a
+    // transform joins or leaves the subtree (creation, SetParent, Instantiate,
+    // destruction), children are reordered, or an object in it is activated,
+    // deactivated or marked for destruction. A change bumps the transform
+    // where it happened and all its ancestors, so a root's value covers its tree.
+    uint32_t hierarchyVersion() const { return hierarchyVersion_; }
+
     // --- hierarchy ---
     Transform* parent() const { return parent_; }
     Transform& root();
@@ -89,18 +121,31 @@ class Transform final : public Component {
     friend class GameObject;
     friend class Scene;
     size_t siblingCount() const;
-    void MarkDirty();
+    // A dirty node's whole subtree is already dirty, so only a clean one walks it.
+    void MarkDirty() {
+        if (!dirty_) {
+            MarkSubtreeDirty();
+        }
+    }
+    void MarkSubtreeDirty();
     void Unlink();
     void Link(Transform* newParent, int index = -1);
 
+    // Bumps the hierarchy version here and on every ancestor.
+    void NoteHierarchyChanged();
+
+    // What a position write reads and writes sits within 24 bytes: the parent
+    // (root or not), the position, the dirty flag and the pose version.
+    Transform* parent_ = nullptr;
     Vec3 localPosition_{0.0f};
+    mutable bool dirty_ = true;
+    uint32_t poseVersion_ = 0;
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1.0f};
-    Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     mutable Mat4 world_{1.0f};
     mutable Quat worldRotation_{1, 0, 0, 0};
-    mutable bool dirty_ = true;
+    uint32_t hierarchyVersion_ = 0;
 };
 
 }  // namespace eng

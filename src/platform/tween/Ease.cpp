@@ -53,13 +53,7 @@ constexpr const char* kNames[kEaseCount] = {
 
 }  // namespace
 
-float EaseValue(Ease ease, float t) {
-    if (t <= 0.0f) {
-        return 0.0f;
-    }
-    if (t >= 1.0f) {
-        return 1.0f;
-    }
+float detail::EaseCurve(Ease ease, float t) {
     switch (ease) {
         case Ease::Linear:
             return t;

@@ -43,8 +43,31 @@ enum class Ease {
 inline constexpr Ease kDefaultEase = Ease::OutQuad;
 inline constexpr int kEaseCount = static_cast<int>(Ease::InOutBounce) + 1;
 
-// t in [0, 1]; values outside are clamped.
-float EaseValue(Ease ease, float t);
+namespace detail {
+// Every curve, for t strictly between 0 and 1.
+float EaseCurve(Ease ease, float t);
+}  // namespace detail
+
+// t in [0, 1]; values outside are clamped. Inline, with the curves most tweens
+// use written out here (every running tween asks once a frame).
+inline float EaseValue(Ease ease, float t) {
+    if (t <= 0.0f) {
+        return 0.0f;
+    }
+    if (t >= 1.0f) {
+        return 1.0f;
+    }
+    switch (ease) {
+        case Ease::Linear:
+            return t;
+        case Ease::InQuad:
+            return t * t;
+        case Ease::OutQuad:
+            return 1.0f - (1.0f - t) * (1.0f - t);
+        default:
+            return detail::EaseCurve(ease, t);
+    }
+}
 // "Linear", "OutQuad", "InOutCubic"... as written above; false when unknown.
 bool ParseEase(std::string_view name, Ease& out);
 const char* EaseName(Ease ease);

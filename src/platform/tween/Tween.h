@@ -18,6 +18,8 @@
 //     after the delay; OnStart fires then, once.
 //   - OnStepComplete fires at the end of every loop, OnComplete at the end of the
 //     last one, and OnKill on every end: completion, Kill() or Complete().
+//     Callbacks fired by the frame's pass run like hooks: DestroyImmediate is
+//     refused there (use Destroy).
 //   - A tween whose target was destroyed ends silently, with no callbacks; so do
 //     all tweens when the engine shuts down. The target is checked by identity,
 //     never by address: DOKill(t) never reaches a dead target's tweens, even when

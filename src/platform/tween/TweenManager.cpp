@@ -163,6 +163,8 @@ void TweenManager::AfterRoutines() {
 }
 
 void TweenManager::Update(float scaledDelta, float unscaledDelta) {
+    // Callbacks run like hooks: a DestroyImmediate from one is refused.
+    const Scene::IterationScope scope(engine_.scene());
     // Tweens made this frame (also during this pass) wait for the next one.
     const int64_t frame = engine_.frameCount();
     const size_t n = tweens_.size();

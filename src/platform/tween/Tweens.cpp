@@ -252,11 +252,16 @@ struct TransformTween final : TweenCore {
         if constexpr (Axis < 0) {
             Write(start + change * p);
         } else {
-            // Built whole from three values: writing one lane of a copy in
-            // memory stalls the wide load that passes it on.
-            const Vec3 r = Read();
             const float x = start[Axis] + change[Axis] * p;
-            Write(Vec3(Axis == 0 ? x : r.x, Axis == 1 ? x : r.y, Axis == 2 ? x : r.z));
+            if constexpr (C == Channel::Scale) {
+                t->SetLocalScaleAxis(Axis, x);
+            } else if (Local()) {
+                t->SetLocalPositionAxis(Axis, x);  // one store, no copy of the rest
+            } else {
+                Vec3 v = t->position();
+                v[Axis] = x;
+                t->SetPosition(v);
+            }
         }
     }
     void Increment() override { start += change; }

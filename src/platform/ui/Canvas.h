@@ -38,6 +38,7 @@ namespace detail {
 struct CanvasTreeSlot {
     std::unique_ptr<UiTree> tree;
     bool dirty = true;                      // the structure below changed
+    uint32_t hierarchyVersion = 0;          // the canvas transform's when the tree last matched
     bool layoutDirty = true;                // every layout below runs at the next pass
     bool root = true;                       // no canvas above it (checked when its parent changes)
     const Transform* rootParent = nullptr;  // the parent `root` was checked against

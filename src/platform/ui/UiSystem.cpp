@@ -170,12 +170,16 @@ UiTree& UiSystem::TreeOf(Canvas& canvas) {
         slot.tree = std::make_unique<UiTree>();
         slot.dirty = true;
     }
-    if (slot.dirty || !slot.tree->Matches(canvas)) {
+    // The walk that compares the tree with the scene runs only when something
+    // below the canvas was added, removed, moved among siblings or (de)activated.
+    const uint32_t version = canvas.transform().hierarchyVersion();
+    if (slot.dirty || (version != slot.hierarchyVersion && !slot.tree->Matches(canvas))) {
         slot.tree->Build(canvas);
         slot.dirty = false;
         treesRebuilt_ = true;
         ++g_structureSerial;
     }
+    slot.hierarchyVersion = version;
     return *slot.tree;
 }
 
@@ -410,6 +414,12 @@ GameObject* UiSystem::Raycast(Vec2 screen) const {
 
 void UiSystem::BeginFrame() {
     Pass(PassOptions{false, true, false});
+    // Handlers run like hooks: the scene counts as iterating, so a
+    // DestroyImmediate from one is refused (Destroy works as ever).
+    std::optional<Scene::IterationScope> scope;
+    if (Engine* engine = Engine::TryCurrent()) {
+        scope.emplace(engine->scene());
+    }
     ProcessPointer();
 }
 

@@ -7,7 +7,8 @@
 //     Graphic, CanvasGroup, RectMask2D and the layout components tell their
 //     root canvas from OnEnable and OnDisable), or
 //   - an object below it was added, removed, destroyed, activated,
-//     deactivated or moved among its siblings (Matches notices).
+//     deactivated or moved among its siblings (Matches notices; UiSystem runs
+//     it only when the canvas transform's hierarchyVersion moved).
 // The pointers in the nodes are valid while the tree matches the scene and
 // its canvas is not marked dirty: every component kept here marks the canvas
 // before it goes away. Main thread only.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
 
 #include "TempDir.h"
@@ -61,6 +62,37 @@ TEST(Settings, NumberSettingsAreClampedOrDefaultedWithALogLineNamingThem) {
             EXPECT_EQ(log, "") << c.assignment;
         }
     }
+}
+
+// Written numbers read the same under a C locale with a decimal comma (a
+// player's phone), where strtod alone would stop at the point.
+TEST(Settings, WrittenNumbersReadTheSameUnderACommaLocale) {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8"}) {
+        if (std::setlocale(LC_ALL, name)) {
+            comma = name;
+            break;
+        }
+    }
+    if (!comma) {
+        GTEST_SKIP() << "no locale with a decimal comma here (scripts/install-deps makes de_DE)";
+    }
+    struct Case {
+        const char* assignment;
+        double expected;
+    };
+    const Case cases[] = {{"test_seconds=\"2.25\"", 2.25},   {"test_seconds=-0.5e1", 0.0},
+                          {"test_seconds=.75", 0.75},        {"test_seconds=7.", 7.0},
+                          {"test_seconds=\"1.5E-1\"", 0.15}, {"test_seconds=2,25", 0.5}};
+    for (const Case& c : cases) {
+        Settings s;
+        ASSERT_TRUE(s.ApplyOverride(c.assignment));
+        Log::BeginCapture();
+        EXPECT_DOUBLE_EQ(AsDouble(s), c.expected) << c.assignment << " under " << comma;
+        Log::EndCapture();
+    }
+    std::setlocale(LC_ALL, previous.c_str());
 }
 
 TEST(Settings, AnAbsentNumberSettingIsItsDefaultAndABadOneIsLoggedOnce) {

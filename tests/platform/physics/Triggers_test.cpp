@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "PhysicsTestKit.h"
 #include "platform/physics/Physics.h"
 
@@ -200,6 +204,84 @@ TEST_F(Triggers, LayerChangesApplyToStandingPairs) {
 
 // Scene changes made inside callbacks: pairs were collected before dispatch,
 // so every later delivery re-checks who still exists and listens.
+// A static trigger nested under moving parents follows every change of its
+// world pose or shape, whether it is made on it, on an ancestor or on the
+// collider's own fields (the sync keeps what it read while nothing moved).
+TEST_F(Triggers, NestedTriggerFollowsEveryChangeOfItsPoseOrShape) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& pivot, Transform& holder, BoxCollider& zone)> act;
+    };
+    const Case cases[] = {
+        {"parent moved",
+         [](Transform&, Transform& h, BoxCollider&) { h.SetLocalPosition(Vec3(3, 0, 0)); }},
+        {"root turned",
+         [](Transform& p, Transform&, BoxCollider&) { p.SetLocalEulerAngles(Vec3(0, 180, 0)); }},
+        {"parent scaled",
+         [](Transform&, Transform& h, BoxCollider&) { h.SetLocalScale(Vec3(13.0f)); }},
+        {"centre moved", [](Transform&, Transform&, BoxCollider& z) { z.center = Vec3(6, 0, 0); }},
+        {"size grown", [](Transform&, Transform&, BoxCollider& z) { z.size = Vec3(13.0f); }},
+        {"re-parented",
+         [](Transform&, Transform&, BoxCollider& z) {
+             z.transform().SetParent(&GameObject::Create("other")->transform(), false);
+             z.transform().parent()->SetPosition(Vec3(3, 0, 0));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* pivot = GameObject::Create("pivot");
+        GameObject* holder = GameObject::Create("holder", &pivot->transform());
+        holder->transform().SetLocalPosition(Vec3(-3, 0, 0));
+        GameObject* zoneObject = GameObject::Create("zone", &holder->transform());
+        auto* zone = zoneObject->AddComponent<BoxCollider>();  // 1 x 1 x 1, at x = -3
+        zone->isTrigger = true;
+        zoneObject->AddComponent<test::Probe>()->log = &log;
+        auto* ball = Make<SphereCollider>("ball", Vec3(3, 0, 0));  // radius 0.5
+        Steps(2);
+        EXPECT_EQ(Take(), Lines{});
+        c.act(pivot->transform(), holder->transform(), *zone);
+        Steps(1);
+        const Lines lines = Take();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "zone:Enter:ball"), lines.end());
+        if (Transform* other = zone->transform().parent(); other != &holder->transform()) {
+            Destroy(&other->gameObject());
+        }
+        Destroy(pivot);
+        Destroy(&ball->gameObject());
+        Steps(1);
+        Take();
+    }
+}
+
+// Contacts are delivered like hooks: a DestroyImmediate from any of them is
+// refused with a pointer to Destroy, and the step goes on.
+TEST_F(Triggers, DestroyImmediateFromAContactCallbackIsRefused) {
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    auto* mover = Make<SphereCollider>("mover", Vec3(0.2f, 0, 0));
+    Make<BoxCollider>("floor", Vec3(10, 0, 0));
+    auto* ball = Make<SphereCollider>("ball", Vec3(10, 1.2f, 0));
+    Body(ball, true);
+    Ref<GameObject> bystander(GameObject::Create("bystander"));
+    std::map<std::string, int> refused;
+    auto tryDestroy = [&](test::Probe&, Collider&, const std::string& event) {
+        if (bystander && !engine.scene().DestroyImmediate(bystander.get())) {
+            ++refused[event];
+        }
+    };
+    zone->GetComponent<test::Probe>()->react = tryDestroy;
+    ball->GetComponent<test::Probe>()->react = tryDestroy;
+    Log::BeginCapture();
+    Steps(2);  // Enter, Stay
+    mover->transform().SetPosition(Vec3(-5, 0, 0));
+    Steps(30);  // Exit; the ball lands on the floor
+    const std::string captured = Log::EndCapture();
+    ASSERT_TRUE(bystander) << "refused, so it stays";
+    for (const char* event : {"Enter", "Stay", "Exit", "Collision"}) {
+        EXPECT_GE(refused[event], 1) << event;
+    }
+    EXPECT_NE(captured.find("use Destroy"), std::string::npos) << captured;
+}
+
 struct ReactCase {
     const char* name;
     std::function<void(test::Probe& zone, Collider& other)> act;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,43 @@ TEST_F(Tweens, DelayedCallAndVirtualFloat) {
     RunSeconds(0.1f);
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(last, 10.0f);
+}
+
+// Tries DestroyImmediate on its victim and notes where it was refused.
+class ImmediateKiller : public Component {
+    ENG_COMPONENT(ImmediateKiller)
+  public:
+    Ref<GameObject> victim;
+    std::set<std::string> refusedIn;
+    void Try(const char* where) {
+        if (victim && !victim->scene().DestroyImmediate(victim.get())) {
+            refusedIn.insert(where);
+        }
+    }
+    Routine Steps() {
+        co_await NextFrame();
+        Try("routine");
+        co_await EndOfFrame();
+        Try("end of frame");
+    }
+};
+
+// Tween callbacks and routine steps run like hooks: DestroyImmediate from
+// them is refused with a pointer to Destroy.
+TEST_F(Tweens, DestroyImmediateFromCallbacksAndRoutineStepsIsRefused) {
+    auto* killer = GameObject::Create("Killer")->AddComponent<ImmediateKiller>();
+    killer->victim = GameObject::Create("Victim");
+    DOMoveX(t, 1.0f, 0.05f).OnUpdate([killer] { killer->Try("OnUpdate"); }).OnComplete([killer] {
+        killer->Try("OnComplete");
+    });
+    killer->StartRoutine(killer->Steps());
+    Log::BeginCapture();
+    RunSeconds(0.1f);
+    const std::string captured = Log::EndCapture();
+    ASSERT_TRUE(killer->victim) << "refused, so it stays";
+    EXPECT_EQ(killer->refusedIn,
+              (std::set<std::string>{"OnUpdate", "OnComplete", "routine", "end of frame"}));
+    EXPECT_NE(captured.find("use Destroy"), std::string::npos) << captured;
 }
 
 }  // namespace

@@ -142,6 +142,33 @@ TEST_F(PointerEvents, HandlerMayDestroyTheElementMidPress) {
     EXPECT_EQ(log, (Strings{"A:Down", "A:Up", "A:Click"}));
 }
 
+// Calls DestroyImmediate on its own object from each event it gets.
+struct ImmediateDestroyer : Component,
+                            IPointerDownHandler,
+                            IPointerUpHandler,
+                            IPointerClickHandler {
+    ENG_COMPONENT(ImmediateDestroyer)
+    std::vector<bool> results;
+    void Try() { results.push_back(gameObject().scene().DestroyImmediate(&gameObject())); }
+    void OnPointerDown(PointerEventData&) override { Try(); }
+    void OnPointerUp(PointerEventData&) override { Try(); }
+    void OnPointerClick(PointerEventData&) override { Try(); }
+};
+
+// Handlers run like hooks: DestroyImmediate from one is refused with a pointer
+// to Destroy, and the press goes on to its click.
+TEST_F(PointerEvents, DestroyImmediateFromAHandlerIsRefused) {
+    auto* destroyer = b->AddComponent<ImmediateDestroyer>();
+    Ref<GameObject> element(b);
+    eng::Log::BeginCapture();
+    Tap({250, 250});
+    const std::string captured = eng::Log::EndCapture();
+    ASSERT_TRUE(element) << "refused, so the element stays";
+    EXPECT_EQ(destroyer->results, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(log, (Strings{"B:Down", "B:Up", "B:Click"}));
+    EXPECT_NE(captured.find("use Destroy"), std::string::npos) << captured;
+}
+
 // A page container that drags, holding a tile that clicks.
 class DragEvents : public UiFixture {
   protected:

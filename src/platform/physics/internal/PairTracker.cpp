@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/internal/BulletMath.h"
@@ -42,6 +43,14 @@ bool ListensToStay(ColliderRec& r, uint32_t step) {
 }
 
 }  // namespace
+
+CallbackScope::CallbackScope(const Scene* scene) {
+    if (scene) {
+        scope_.emplace(*scene);
+    }
+}
+
+CallbackScope::~CallbackScope() = default;
 
 void PairTracker::CollectHits() {
     hits_.clear();
@@ -160,6 +169,8 @@ void PairTracker::Diff() {
 void PairTracker::Dispatch() {
     CollectHits();
     Diff();
+    Engine* engine = Engine::TryCurrent();
+    const CallbackScope scope(engine ? &engine->scene() : nullptr);
     dispatching_ = true;
     for (const Event& e : events_) {
         for (bool toA : {true, false}) {
@@ -308,6 +319,7 @@ void PairTracker::EndPairsOf(Collider& c, bool sendExits) {
     }
     queuedExits_.insert(queuedExits_.end(), exits.begin(), exits.end());
     if (!dispatching_) {
+        const CallbackScope scope(&c.gameObject().scene());
         dispatching_ = true;
         DrainExits();
         dispatching_ = false;

@@ -6,9 +6,11 @@
 // a collider that leaves the world, owing the other side its Exit.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/internal/WorldState.h"
 
@@ -67,6 +69,20 @@ struct FirstContact {
 struct PendingExit {
     Ref<Collider> receiver;
     Ref<Collider> other;
+};
+
+// Held while callbacks run: they run like hooks, so the live scene counts as
+// iterating and a DestroyImmediate from one is refused (Destroy works as ever).
+class CallbackScope {
+  public:
+    // `scene` may be null (no engine): nothing is held then.
+    explicit CallbackScope(const Scene* scene);
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+  private:
+    std::optional<Scene::IterationScope> scope_;
 };
 
 class PairTracker {

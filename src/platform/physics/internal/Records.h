@@ -52,6 +52,14 @@ struct ColliderRec {
     int layer = 0;
     Vec3 pos{NAN};
     Quat rot{1, 0, 0, 0};
+    // The transform's worldPoseVersion when `pos`/`rot` (from `center`) and
+    // `scale` were last read; unknown until read.
+    uint32_t poseVersion = 0;
+    uint32_t scaleVersion = 0;
+    bool poseKnown = false;
+    bool scaleKnown = false;
+    Vec3 center{0.0f};
+    Vec3 scale{1.0f};
     // Whether a component on its object (or its body's) overrides
     // OnTriggerStay, as found in step `stayStep` of the pair tracker.
     uint32_t stayStep = 0;

@@ -148,8 +148,16 @@ void TransformSync::SyncCollider(ColliderRec& r) {
         RemoveObject(r);
         AddObject(r);
     }
+    // Poses read here are kept while the transform's world pose version stays:
+    // a collider that did not move costs no walk up its parents.
+    const uint32_t version = t.worldPoseVersion();
+    if (!r.scaleKnown || version != r.scaleVersion) {
+        r.scale = t.lossyScale();
+        r.scaleVersion = version;
+        r.scaleKnown = true;
+    }
     bool clamped = false;
-    ShapeKey key = ComputeKey(c, t.lossyScale(), clamped);
+    ShapeKey key = ComputeKey(c, r.scale, clamped);
     if (clamped && !r.warnedSize) {
         r.warnedSize = true;
         Log::Warn(
@@ -177,8 +185,6 @@ void TransformSync::SyncCollider(ColliderRec& r) {
         RemoveObject(r);
         return;
     }
-    const Vec3 p = t.TransformPoint(c.center);
-    const Quat q = t.rotation();
     if (!r.object) {
         r.object = std::make_unique<btCollisionObject>();
         r.object->setCollisionShape(r.shape.get());
@@ -191,13 +197,21 @@ void TransformSync::SyncCollider(ColliderRec& r) {
         r.object->setCollisionFlags(flags);
         StampFilter(r);
         r.pos = Vec3(NAN);
+        r.poseKnown = false;
     }
-    if (p != r.pos || q != r.rot) {
-        r.pos = p;
-        r.rot = q;
-        r.object->setWorldTransform(ToBt(p, q));
-        if (r.objectInWorld) {
-            s_.world.updateSingleAabb(r.object.get());
+    if (!r.poseKnown || version != r.poseVersion || c.center != r.center) {
+        const Vec3 p = t.TransformPoint(c.center);
+        const Quat q = t.rotation();
+        r.poseVersion = version;
+        r.center = c.center;
+        r.poseKnown = true;
+        if (p != r.pos || q != r.rot) {
+            r.pos = p;
+            r.rot = q;
+            r.object->setWorldTransform(ToBt(p, q));
+            if (r.objectInWorld) {
+                s_.world.updateSingleAabb(r.object.get());
+            }
         }
     }
     if (!r.objectInWorld) {
