@@ -631,14 +631,17 @@ def write_start():
 
 
 def write_castle_parts():
+    # Castles reuse a few materials (iron for poles and windows, one gate wood,
+    # the fence white for the king's fur): every (mesh, material) pair is a draw
+    # call, and a battle in front of the castle stays under 40 of them.
     # A round tower 2 wide and 8 tall with a pointed roof; its front (-z) has windows.
     write("prefabs/castles/Tower.json", node(
         "Tower", children=[
             mesh("Body", "Cylinder", "CastleStone", pos=(0, 4, 0), scale=(2, 4, 2)),
             mesh("Base", "Cylinder", "CastleStoneDark", pos=(0, 0.35, 0), scale=(2.2, 0.35, 2.2)),
             mesh("Ring", "Cylinder", "CastleStoneDark", pos=(0, 8.1, 0), scale=(2.4, 0.2, 2.4)),
-            mesh("Window1", "Cube", "CastleWindow", pos=(0, 5.6, -0.97), scale=(0.35, 0.9, 0.12)),
-            mesh("Window2", "Cube", "CastleWindow", pos=(0, 3.0, -0.97), scale=(0.35, 0.9, 0.12)),
+            mesh("Window1", "Cube", "GateIron", pos=(0, 5.6, -0.97), scale=(0.35, 0.9, 0.12)),
+            mesh("Window2", "Cube", "GateIron", pos=(0, 3.0, -0.97), scale=(0.35, 0.9, 0.12)),
             mesh("Roof", "Cone", "CastleRoof", pos=(0, 9.5, 0), scale=(2.9, 2.8, 2.9)),
         ]))
     merlons = []
@@ -666,14 +669,14 @@ def write_castle_parts():
             mesh("Body", "Cube", "CastleStone", pos=(0, 4.5, 0), scale=(10, 9, 10)),
             mesh("Band", "Cube", "CastleStoneDark", pos=(0, 9.1, 0), scale=(10.4, 0.4, 10.4)),
             mesh("Roof", "Pyramid", "CastleRoof", pos=(0, 11.8, 0), scale=(10.6, 5, 10.6)),
-            mesh("Window1", "Cube", "CastleWindow", pos=(-3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
-            mesh("Window2", "Cube", "CastleWindow", pos=(0, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
-            mesh("Window3", "Cube", "CastleWindow", pos=(3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window1", "Cube", "GateIron", pos=(-3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window2", "Cube", "GateIron", pos=(0, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
+            mesh("Window3", "Cube", "GateIron", pos=(3, 6.3, -5.02), scale=(0.8, 1.5, 0.1)),
         ]))
     # A flag 4 tall on a pole; the cloth flies toward +x.
     write("prefabs/castles/Flag.json", node(
         "Flag", children=[
-            mesh("Pole", "Cylinder", "FlagPole", pos=(0, 2, 0), scale=(0.14, 2, 0.14)),
+            mesh("Pole", "Cylinder", "GateIron", pos=(0, 2, 0), scale=(0.14, 2, 0.14)),
             mesh("Cloth", "Cube", "Flag", pos=(0.95, 3.25, 0), scale=(1.8, 1.1, 0.08)),
             mesh("Tip", "Sphere", "Gold", pos=(0, 4.1, 0), scale=0.3),
         ]))
@@ -681,7 +684,7 @@ def write_castle_parts():
     write("prefabs/castles/Gate.json", node(
         "Gate", children=[
             mesh("PlankL", "Cube", "GateWood", pos=(-1.6, 2.5, 0), scale=(1.6, 5, 0.4)),
-            mesh("PlankM", "Cube", "GateWoodDark", pos=(0, 2.5, 0), scale=(1.6, 5, 0.4)),
+            mesh("PlankM", "Cube", "GateWood", pos=(0, 2.5, 0), scale=(1.6, 5, 0.4)),
             mesh("PlankR", "Cube", "GateWood", pos=(1.6, 2.5, 0), scale=(1.6, 5, 0.4)),
             mesh("BandLow", "Cube", "GateIron", pos=(0, 1.3, -0.1), scale=(5, 0.35, 0.4)),
             mesh("BandHigh", "Cube", "GateIron", pos=(0, 3.7, -0.1), scale=(5, 0.35, 0.4)),
@@ -704,36 +707,64 @@ def write_castle_parts():
     # like the soldiers.
     body_parts = [
         mesh("Robe", "Cone", "KingRobe", pos=(0, 0.6, 0), scale=(1.0, 1.5, 0.85)),
-        mesh("Hem", "Cylinder", "KingFur", pos=(0, 0.06, 0), scale=(0.98, 0.06, 0.84)),
+        mesh("Hem", "Cylinder", "Fence", pos=(0, 0.06, 0), scale=(0.98, 0.06, 0.84)),
         mesh("Chest", "Cube", "KingRobe", pos=(0, 1.2, 0), scale=(0.5, 0.45, 0.34)),
-        mesh("Fur", "Cube", "KingFur", pos=(0, 1.42, 0), scale=(0.7, 0.14, 0.45)),
+        mesh("Fur", "Cube", "Fence", pos=(0, 1.42, 0), scale=(0.7, 0.14, 0.45)),
         mesh("Cape", "Cube", "Flag", pos=(0, 0.85, -0.26), scale=(0.8, 1.2, 0.08)),
         mesh("Head", "Sphere", "SoldierSkin", pos=(0, 1.72, 0), scale=0.44),
-        mesh("Beard", "Sphere", "KingFur", pos=(0, 1.58, 0.14), scale=(0.3, 0.26, 0.2)),
+        mesh("Beard", "Sphere", "Fence", pos=(0, 1.58, 0.14), scale=(0.3, 0.26, 0.2)),
         mesh("Crown", "Cylinder", "Gold", pos=(0, 2.0, 0), scale=(0.42, 0.08, 0.42)),
         mesh("CrownPoint1", "Cone", "Gold", pos=(0, 2.17, 0.17), scale=(0.13, 0.2, 0.13)),
         mesh("CrownPoint2", "Cone", "Gold", pos=(0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
         mesh("CrownPoint3", "Cone", "Gold", pos=(-0.16, 2.17, -0.06), scale=(0.13, 0.2, 0.13)),
-        mesh("Jewel", "Sphere", "Flag", pos=(0, 2.02, 0.21), scale=0.08),
+        mesh("Jewel", "Sphere", "BossRed", pos=(0, 2.02, 0.21), scale=0.08),
         mesh("ArmL", "Cube", "KingRobe", pos=(-0.38, 1.1, 0), rot=(0, 0, -12), scale=(0.16, 0.55, 0.16)),
         mesh("ArmR", "Cube", "KingRobe", pos=(0.38, 1.1, 0), rot=(0, 0, 12), scale=(0.16, 0.55, 0.16)),
         mesh("Sceptre", "Cylinder", "Gold", pos=(0.46, 1.05, 0.12), scale=(0.05, 0.35, 0.05)),
     ]
+    # KingDeathFX throws the body once (direction x force for one physics step:
+    # 10 up and 2.4 toward the crowd per second, from the top of the gate, so it
+    # lands in the open before the crowd where the winning camera sees it) and plays
+    # the impact where it lands. Physics reports the body's contacts to the body,
+    # so KingImpactRelay there hands them to KingDeathFX on the root.
     write("prefabs/castles/King.json", node(
-        "King", children=[node("Model", children=[
+        "King", components=[
+            {"type": "KingDeathFX", "direction": [0, 10, -2.4], "force": 100,
+             "deathEffect": "prefab:prefabs/battle/KingImpact", "king1": "KingRobe", "playTimes": 1},
+        ], children=[node("Model", children=[
             node("Body", components=[
                 {"type": "Rigidbody", "mass": 2, "drag": 0.1, "angularDrag": 0.5},
                 box_collider((0.9, 2.0, 0.8), (0, 1.0, 0)),
                 {"type": "SphereCollider", "isTrigger": True, "center": [0, 1.0, 0], "radius": 1.1},
+                {"type": "KingImpactRelay"},
             ], children=body_parts),
         ])]))
     # The boss: the boss soldier 1.6 times as large, dark red with gold trim.
     trim = "BossRed"
     write("prefabs/castles/Boss.json", {
         "prefab": "prefabs/SoldierBoss", "name": "Boss", "scale": 1.6,
-        "components": [{"type": "BaseEnemyObj", "typeEnemy": 1, "blood": 60, "power": 60,
-                        "armor": 2, "originBlood": 60}],
+        "components": [
+            {"type": "BaseEnemyObj", "typeEnemy": 1, "blood": 60, "power": 60, "armor": 2,
+             "originBlood": 60},
+            {"type": "BossAnimator"},
+            # One gun per BossGuns value: Dual_Pistol, AKM, Nova, Gatling, Bazooka, Canon.
+            {"type": "BossEquipment", "luxuryGuns": [
+                "SoldierPistol", "SoldierRifle", "SoldierShotgun", "SoldierGatling",
+                "SoldierBazooka", "SoldierCanon"]},
+            {"type": "BossHealthBar", "healthBarTemplate": "prefab:prefabs/ui/BossHealthBar"},
+            {"type": "CharactersDeathFX", "fxScale": 1.6},
+        ],
+        "children": [
+            node("HitCollider", layer="Enemy", components=[
+                {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.5,
+                 "height": 2.0},
+                {"type": "EnemyColliderHandle", "bloodFX": "HitCollider/Blood"},
+            ], children=[nest("prefabs/battle/Blood")]),
+        ],
         "overrides": [
+            {"path": "Model", "components": [
+                {"type": "EnemyAnimationEvent", "rocketTemplate": "prefab:prefabs/battle/Rocket"}]},
+        ] + [
             {"path": p, "component": "MeshRenderer", "fields": {"materials": [trim]}}
             for p in ("Model/Body", "Model/ArmL/ArmLMesh", "Model/ArmR/ArmRMesh",
                       "Model/LegL/LegLMesh", "Model/LegR/LegRMesh")
@@ -879,13 +910,13 @@ def castle_doc(c):
     for side, tag in ((-1, "L"), (1, "R")):
         for k, z in enumerate((24.0, 36.0, 48.0)):
             props.append(node(f"Banner{tag}{k + 1}", pos=(side * (plaza_half - 1.2), 0, z), children=[
-                mesh("Pole", "Cylinder", "FlagPole", pos=(0, 2.2, 0), scale=(0.18, 2.2, 0.18)),
-                mesh("Bar", "Cube", "FlagPole", pos=(0, 4.1, 0), scale=(0.12, 0.12, 1.6)),
+                mesh("Pole", "Cylinder", "GateIron", pos=(0, 2.2, 0), scale=(0.18, 2.2, 0.18)),
+                mesh("Bar", "Cube", "GateIron", pos=(0, 4.1, 0), scale=(0.12, 0.12, 1.6)),
                 mesh("Cloth", "Cube", "Flag", pos=(0, 3.0, 0), scale=(0.06, 2.0, 1.4)),
                 mesh("Tip", "Sphere", "Gold", pos=(0, 4.5, 0), scale=0.3)]))
         props.append(node(f"Supplies{tag}", pos=(side * (plaza_half - 2.6), 0, 30.0), children=[
-            mesh("Crate1", "Cube", "ChestWood", pos=(0, 0.6, 0), rot=(0, 15, 0), scale=1.2),
-            mesh("Crate2", "Cube", "ChestWood", pos=(-side * 0.2, 1.7, 0.1), rot=(0, -10, 0), scale=0.9),
+            mesh("Crate1", "Cube", "GateWood", pos=(0, 0.6, 0), rot=(0, 15, 0), scale=1.2),
+            mesh("Crate2", "Cube", "GateWood", pos=(-side * 0.2, 1.7, 0.1), rot=(0, -10, 0), scale=0.9),
             mesh("Barrel1", "Cylinder", "GateWood", pos=(side * 0.3, 0.6, 1.8), scale=(0.9, 0.6, 0.9)),
             mesh("Barrel2", "Cylinder", "GateWood", pos=(-side * 0.9, 0.6, 2.4), scale=(0.9, 0.6, 0.9))]))
     ground_nodes.append(node("Props", children=props))
@@ -965,10 +996,13 @@ def castle_doc(c):
                                 {"path": "Model/Body", "component": "BoxCollider",
                                  "fields": {"enabled": False}},
                                 {"path": "Model/Body", "component": "SphereCollider",
+                                 "fields": {"enabled": False}},
+                                {"path": "", "component": "KingDeathFX",
                                  "fields": {"enabled": False}}])
     castle_parts = node("Castle", children=gate_house + walls + towers + keep + flags + [keep_king])
 
-    trig = lambda name, z, pre: node(name, pos=(0, 0, z), components=[  # noqa: E731
+    # On the TrackTrigger layer, which meets the crowd's soldiers (GameLayers).
+    trig = lambda name, z, pre: node(name, pos=(0, 0, z), layer="TrackTrigger", components=[  # noqa: E731
         box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
         {"type": "EndgameDetector", "prebattleTrigger": pre, "allyCrowdAnchor": "Points/AllyCrowdAnchor"},
     ])
@@ -994,6 +1028,7 @@ def castle_doc(c):
         "gateAnchor": "Points/GateAnchor", "kingSpawnAnchor": "Points/KingSpawnAnchor",
         "heroDanceAnchor": "Points/HeroDanceAnchor", "gateExplosion": "GateExplosion",
         "winningEffect": "WinningEffect", "gate": "Castle/Gate",
+        "kingStatue": "Castle/KeepKing",
     }
     return node(c.name, components=[battle], children=[
         node("Ground", children=ground_nodes),

@@ -673,17 +673,24 @@ def other_prefabs():
         node("Plate", tag="TriggerButton", layer=TRIGGER_LAYER, comps=[box((1.9, 1.2, 1.9), (0, 0.6, 0))]),
     ])
 
-    p["Bullet"] = node("Bullet", tag="Bullet", comps=[comp("BulletController"), sphere(0.2)], children=[
-        part("Tracer", "Capsule", "BulletGlow", rot=(90, 0, 0), scale=[0.13, 0.26, 0.13])])
+    # BulletSweep: in the bonus level, where hits are the damage model, a ray from
+    # the last physics step's position catches the targets a 3-unit step jumps.
+    p["Bullet"] = node("Bullet", tag="Bullet", comps=[comp("BulletController"), sphere(0.2),
+                                                       comp("BulletSweep")], children=[
+        part("Tracer", "Capsule", "BulletGlow", rot=(90, 0, 0), scale=[0.16, 0.42, 0.16])])
 
     # The castle defender: the enemy soldier with its model renamed "Mesh" (child 0,
     # hidden by its death) and a hit collider that the battle's hit handler goes on.
+    # The battle drives it with the enemy troop animator; its shooting clips fire
+    # through EnemyAnimationEvent on the model, and its hit collider bleeds.
     p["EndgameEnemy"] = {
         "prefab": "prefabs/SoldierEnemy", "name": "Endgame Enemy",
-        "components": [comp("BaseEnemyObj"), comp("CharactersDeathFX")],
-        "overrides": [{"path": "Model", "name": "Mesh"}],
+        "components": [comp("BaseEnemyObj"), comp("CharactersDeathFX"), comp("EnemyTroopAnimator")],
+        "overrides": [{"path": "Model", "name": "Mesh", "components": [comp("EnemyAnimationEvent")]}],
         "children": [node("HitCollider", layer="Enemy", comps=[
-            {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.45, "height": 2.0}])],
+            {"type": "CapsuleCollider", "isTrigger": True, "center": [0, 1, 0], "radius": 0.45, "height": 2.0},
+            comp("EnemyColliderHandle", bloodFX="HitCollider/Blood")],
+            children=[{"prefab": "prefabs/battle/Blood"}])],
     }
     return p
 

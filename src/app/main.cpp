@@ -29,6 +29,9 @@ int main(int argc, char** argv) {
     app.add_option("--scene", o.scene, "Scene file to load instead of the game scene");
     app.add_option("--screenshot", o.screenshot,
                    "Write a PNG of the last frame here (with --frames)");
+    app.add_flag("--fixed-step", o.fixedStep,
+                 "Advance 1/60 s of game time per frame, with a window too (repeatable "
+                 "screenshots)");
     app.add_option("--safe-area-top", o.safeAreaTop,
                    "Pixels of the screen's top to keep clear (a phone notch)")
         ->check(CLI::NonNegativeNumber);

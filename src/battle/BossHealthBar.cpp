@@ -1,62 +1,62 @@
 #include "battle/BossHealthBar.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
-#include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
-#include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
-#include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
-#include "game/GameMaster.h"
-#include "game/GameStates.h"
-#include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "platform/prefab/ComponentRegistry.h"
-#include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 
 ENG_REGISTER_COMPONENT(BossHealthBar, healthBarTemplate, currentHealth, maxHealth, hpBar)
 
-void BossHealthBar::Update() {}
+void BossHealthBar::MakeBar() {
+    const eng::GameObject* tmpl = healthBarTemplate.get();
+    if (!tmpl) {
+        return;
+    }
+    hpBar = eng::Instantiate(*tmpl, transform().position() + eng::Vec3(0.0f, kHeight, 0.0f),
+                             eng::Euler(kTilt, 0.0f, 0.0f));
+    hpBar->SetActive(false);
+    shownHealth_ = -1;
+}
 
-void BossHealthBar::OnDisable() {}
+void BossHealthBar::Update() {
+    eng::GameObject* bar = hpBar.get();
+    if (!bar) {
+        MakeBar();
+        return;
+    }
+    bar->transform().SetPosition(transform().position() + eng::Vec3(0.0f, kHeight, 0.0f));
+    eng::Transform& root = bar->transform();
+    if (eng::Transform* back = root.childCount() > 0 ? root.GetChild(0) : nullptr) {
+        if (eng::Transform* fill = back->childCount() > 0 ? back->GetChild(0) : nullptr) {
+            if (auto* image = fill->gameObject().GetComponent<eng::UiImage>()) {
+                image->fillAmount =
+                    maxHealth > 0.0f ? std::clamp(currentHealth / maxHealth, 0.0f, 1.0f) : 0.0f;
+            }
+        }
+    }
+    const int whole = static_cast<int>(std::trunc(currentHealth));
+    if (whole != shownHealth_ && root.childCount() > 1) {
+        if (auto* label = root.GetChild(1)->gameObject().GetComponent<eng::Text>()) {
+            label->text = std::to_string(whole);
+            shownHealth_ = whole;
+        }
+    }
+}
 
-void BossHealthBar::SetActiveHPbar() {}
+void BossHealthBar::OnDisable() {
+    if (hpBar) {
+        eng::Destroy(hpBar);
+    }
+}
+
+void BossHealthBar::SetActiveHPbar() {
+    if (!hpBar) {
+        MakeBar();
+    }
+    if (eng::GameObject* bar = hpBar.get()) {
+        bar->SetActive(true);
+    }
+}

@@ -1,58 +1,97 @@
 #include "battle/EnemyController.h"
 
-#include "battle/AllyTroopAnimator.h"
-#include "battle/AnimationStates.h"
-#include "battle/BattleController.h"
-#include "battle/BossHealthBar.h"
-#include "battle/BulletController.h"
-#include "battle/CharacterAnimator.h"
-#include "battle/EndgameController.h"
-#include "battle/EndgameStates.h"
-#include "battle/EnemyController.h"
-#include "battle/HeadHolderSlot.h"
-#include "battle/HeroAnimator.h"
+#include <algorithm>
+
 #include "battle/HeroEquipment.h"
-#include "battle/HeroGuns.h"
-#include "battle/PoolEnemy.h"
-#include "battle/PoolingBullet.h"
 #include "bonus/BonusLevelController.h"
-#include "bonus/FinalBonusCtr.h"
-#include "crowd/AlliesController.h"
-#include "crowd/AlliesGathering.h"
-#include "crowd/AlliesMovement.h"
-#include "crowd/AllyCollidingHandler.h"
-#include "crowd/AllyJumping.h"
-#include "crowd/AllyStatus.h"
-#include "crowd/BloodFXDelayer.h"
-#include "crowd/BoostingTrigger.h"
-#include "crowd/ButtonController.h"
 #include "crowd/CharactersDeathFX.h"
-#include "crowd/DeadZone.h"
-#include "crowd/EndgameDetector.h"
-#include "crowd/ItemPickUp.h"
-#include "crowd/ItemToUI.h"
-#include "crowd/JumperTrigger.h"
-#include "crowd/KeyDisplay.h"
-#include "crowd/Obstacle_Trigger_Interface.h"
-#include "crowd/TriggerButton.h"
-#include "game/AudioManager.h"
-#include "game/BackgroundMover.h"
-#include "game/CameraController.h"
 #include "game/GameMaster.h"
-#include "game/GameStates.h"
 #include "game/PlayerStats.h"
-#include "game/Stats.h"
-#include "game/UIController.h"
-#include "level/BaseEnemyObj.h"
-#include "level/ItemMapModel.h"
-#include "level/LevelController.h"
-#include "level/Map_item_type.h"
+#include "game/Utilities.h"
+#include "platform/core/Random.h"
 #include "platform/prefab/ComponentRegistry.h"
 #include "platform/render/RenderFields.h"
-#include "ui/CheckReward.h"
-#include "ui/LosePanel.h"
-#include "ui/ThemesController.h"
 
 ENG_REGISTER_COMPONENT(EnemyController, canShoot, isDead, anim, enemyMAT, skinnedMesh, damageCount)
 
-void EnemyController::Die() {}
+namespace {
+void Forget(std::vector<eng::Ref<eng::GameObject>>& list, const eng::GameObject* go) {
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [go](const eng::Ref<eng::GameObject>& r) { return r.get() == go; }),
+               list.end());
+}
+}  // namespace
+
+void EnemyController::Start() {
+    isDead = false;
+}
+
+void EnemyController::Update() {
+    if (damageCount >= kHitsToDie && !isDead) {
+        isDead = true;
+        LeaveBonusLevel(false);
+        eng::Destroy(&gameObject());
+    }
+}
+
+void EnemyController::SetColorEnemyMaterial() {
+    if (eng::MeshRenderer* mesh = skinnedMesh.get(); mesh && enemyMAT) {
+        mesh->SetSharedMaterial(enemyMAT);
+    }
+}
+
+void EnemyController::Attack() {
+    if (!canShoot || GameMaster::gameStates == GameStates::ENDGAME) {
+        return;
+    }
+    BonusLevelController* bonus = BonusLevelController::Instance.get();
+    if (!bonus || bonus->listAllies.empty()) {
+        return;
+    }
+    const auto& allies = bonus->listAllies;
+    size_t pick = 0;
+    if (eng::FindObjectOfType<HeroEquipment>() && allies.size() >= 2) {
+        pick = static_cast<size_t>(eng::Random::Range(1, static_cast<int>(allies.size())));
+    }
+    const eng::GameObject* target = allies[pick].get();
+    if (!target) {
+        return;
+    }
+    transform().LookAt(target->transform().position());
+    canShoot = false;
+    if (eng::Animator* a = anim.get()) {
+        a->Play(Utilities::SHOOT1_ANIMATION_NAME);
+    }
+    StartRoutine(DelayShot());
+}
+
+eng::Routine EnemyController::DelayShot() {
+    co_await eng::Seconds(eng::Random::Range(0.5f, 0.9f));
+    canShoot = true;
+    Attack();
+}
+
+void EnemyController::TakeDamage() {
+    ++damageCount;
+}
+
+void EnemyController::Die() {
+    LeaveBonusLevel(true);
+}
+
+void EnemyController::LeaveBonusLevel(bool shake) {
+    if (auto* fx = GetComponent<CharactersDeathFX>()) {
+        fx->DisplayDeathFX(CharactersDeathFX::CharType::Enemy);
+    }
+    if (BonusLevelController* bonus = BonusLevelController::Instance.get()) {
+        Forget(bonus->listEnemies, &gameObject());
+        Forget(bonus->listAllEnemies, &gameObject());
+        bonus->enemyDeathCount -= 1;
+        if (shake) {
+            bonus->ShakeCastle();
+        }
+    }
+    if (PlayerStats* stats = PlayerStats::Instance.get()) {
+        stats->AddCoins(kCoins);
+    }
+}

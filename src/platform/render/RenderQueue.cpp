@@ -47,8 +47,10 @@ RenderQueue& RenderQueue::Current() {
             return world->queue();
         }
     }
-    // Without a render world (bare engine tests) submissions go nowhere.
+    // Without a render world (bare engine tests) submissions go nowhere: the
+    // sink is emptied at every use, so nothing piles up in it.
     static RenderQueue sink;
+    sink.Clear();
     return sink;
 }
 

@@ -176,7 +176,7 @@ int RunGame(const RuntimeOptions& options) {
             break;
         }
         float dt = 1.0f / 60.0f;
-        if (backend->realtime()) {
+        if (backend->realtime() && !options.fixedStep) {
             auto now = clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;

@@ -41,6 +41,9 @@ struct RuntimeOptions {
     // Called once the systems are installed, before the scene loads: the app adds
     // its own systems (and may install its preference service) here.
     std::function<void(Engine&)> onEngineReady;
+    // Every frame advances the game by 1/60 s, with a window too: a screenshot
+    // after N frames shows the same moment on any machine.
+    bool fixedStep = false;
 };
 
 // Where the frame clock of a seeded headless run starts: 2023-11-14 22:13:20 UTC.

@@ -184,9 +184,10 @@ void Animator::StartFade(int layer, int target, float normalizedDuration, float 
         return;
     }
     float duration = normalizedDuration * StateSeconds(State(layer, run.current));
-    if (run.next >= 0) {
-        // Interrupted: fade from what the player sees now.
-        run.snapshot = run.shown.empty() ? rest_ : run.shown;
+    if (run.next >= 0 && !run.shown.empty()) {
+        // Interrupted: fade from what the player sees now. Before the first
+        // frame nothing was shown: the fade starts from the playing state.
+        run.snapshot = run.shown;
         run.fromSnapshot = true;
     }
     run.next = target;

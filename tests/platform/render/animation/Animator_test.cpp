@@ -164,6 +164,19 @@ TEST_F(AnimatorTest, CrossFadeInterruptingAFadeStartsFromTheShownPose) {
     EXPECT_NEAR(BoneX(), shown, 0.5f) << "no snap back to either clip";
 }
 
+// Two cross-fades before the animator's first frame (a soldier told to idle
+// and then to run in the frame it appears): nothing was shown yet, so the
+// second fade starts from the playing state.
+TEST_F(AnimatorTest, CrossFadesBeforeTheFirstFrameFadeFromThePlayingState) {
+    anim->CrossFade("Other", 0.5f);
+    anim->CrossFade("Once", 0.5f);
+    engine.Step(kDt);
+    EXPECT_TRUE(anim->IsInTransition(0));
+    EXPECT_EQ(anim->GetNextAnimatorStateInfo(0).name, "Once");
+    EXPECT_GE(BoneX(), 0.0f);
+    EXPECT_LT(BoneX(), 101.0f);
+}
+
 TEST_F(AnimatorTest, TriggersFollowTheirTransitionsAndUnusedOnesAreDropped) {
     anim->Play("Once");
     anim->SetTrigger("Go");  // Once has no "Go" transition

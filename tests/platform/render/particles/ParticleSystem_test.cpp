@@ -337,4 +337,19 @@ TEST(ParticlePrefab, FieldsReadRangesAndRejectBadValues) {
     }
 }
 
+// An engine without a render world (a headless test) draws nothing, so what
+// particles submit must not pile up frame after frame.
+TEST(ParticleSink, SubmissionsWithoutARenderWorldDoNotAccumulate) {
+    Engine engine;
+    GameObject* go = GameObject::Create("Fx");
+    auto* ps = go->AddComponent<ParticleSystem>();
+    ps->rateOverTime = 0;
+    ps->bursts = {ParticleBurst{0.0f, 50}};
+    ps->startLifetime = FloatRange(100.0f);
+    engine.Run(3, 1.0f / 60.0f);
+    ASSERT_EQ(ps->particleCount(), 50);
+    engine.Run(100, 1.0f / 60.0f);
+    EXPECT_LE(RenderQueue::Current().Batch(nullptr, false).quads.size(), 50u);
+}
+
 }  // namespace
