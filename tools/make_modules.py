@@ -4,8 +4,9 @@
 Out come assets/modules/{jump,ordinary,speed,bonus}/*.json, the handmade levels
 assets/prefabs/levels/Level*.json, their enemy lists assets/LevelConfig/Level*.json,
 the castles assets/prefabs/castles/*.json, the track base prefabs
-assets/prefabs/track/*.json, the final bonus, the level root, the design notes
-assets/modules/README.md and the viewer scene assets/scenes/modules.json.
+assets/prefabs/track/*.json, the level root, the design notes
+assets/modules/README.md and the viewer scene assets/scenes/modules.json; then
+tools/make_bonus.py writes the defence levels and the final bonus.
 
 The written JSON files are what designers edit; this script is a convenience
 for laying out many similar modules. Running it again overwrites them, so edit
@@ -1048,125 +1049,6 @@ def write_castles():
 
 
 # ---------------------------------------------------------------------------
-# The final bonus: the crowd lines up before a chest and shoots it open.
-
-
-def chest(name, pos, scale, rot=0):
-    return node(name, pos=pos, rot=(0, rot, 0), scale=scale, children=[
-        mesh("Box", "Cube", "ChestWood", pos=(0, 0.6, 0), scale=(2.2, 1.2, 1.4)),
-        mesh("Lid", "Cube", "ChestWood", pos=(0, 1.4, 0), scale=(2.25, 0.45, 1.45)),
-        mesh("TrimL", "Cube", "Gold", pos=(-0.9, 0.8, 0), scale=(0.18, 1.65, 1.5)),
-        mesh("TrimR", "Cube", "Gold", pos=(0.9, 0.8, 0), scale=(0.18, 1.65, 1.5)),
-        mesh("Lock", "Cube", "Gold", pos=(0, 1.1, -0.74), scale=(0.35, 0.45, 0.1)),
-    ])
-
-
-def write_final_bonus():
-    coins = []
-    rng = random.Random("coins")
-    for i in range(14):
-        a = i * 2 * math.pi / 14
-        coins.append(mesh(f"Coin{i + 1}", "Cylinder", "Coin",
-                          pos=(math.sin(a) * rng.uniform(1.5, 3.5), rng.uniform(0.3, 2.5),
-                               math.cos(a) * rng.uniform(1.5, 3.5)),
-                          rot=(90, math.degrees(a), 0), scale=(0.6, 0.05, 0.6)))
-    main = chest("Chest", (0, 0, 38), 2.0)
-    main["children"] += [
-        node("Coins", active=False, children=coins),
-        node("ChestExplosion", pos=(0, 1.5, 0), active=False, components=[particle(
-            looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 60}],
-            startLifetime=[0.8, 1.6], startSpeed=[6, 14], startSize=[0.3, 0.7],
-            startColor={"min": "#ffd93b", "max": "#fff6b0"}, gravityModifier=1.2,
-            shape={"type": "Sphere", "radius": 1}, simulationSpace="World", additive=True,
-            sizeOverLifetime={"enabled": True, "from": 1, "to": 0.3})]),
-    ]
-    pile = [chest(f"SmallChest{i + 1}", (x, 0, z), 1.0, rot) for i, (x, z, rot) in enumerate(
-        ((-7, 39, 20), (7, 39, -25), (-4.5, 44, 10), (4.5, 44, -15), (0, 46, 5)))]
-    gold = [mesh(f"Gold{i + 1}", "Pyramid", "Coin", pos=(x, 0.4, z), rot=(0, 30 * i, 0),
-                 scale=(1.6, 0.8, 1.6))
-            for i, (x, z) in enumerate(((-3.5, 36), (3.5, 36), (-5.5, 48), (5.5, 48)))]
-    write("prefabs/FinalBonus.json", node(
-        "FinalBonus",
-        components=[{"type": "FinalBonusCtr", "chest": "Chest",
-                     "deployingAnchorAlly": "Points/DeployAnchor", "rowSizeAlly": 8}],
-        children=[
-            node("Ground", children=[
-                ground(10, 31.25, "Track"),
-                node("Decor", pos=(0, 0, 31.25), children=decor("FinalBonus", 10)["children"])]),
-            node("FinalTrigger", pos=(0, 0, 1.5), components=[
-                box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
-                {"type": "EndgameDetector", "prebattleTrigger": True,
-                 "allyCrowdAnchor": "Points/DeployAnchor"}]),
-            node("Points", children=[node("DeployAnchor", pos=(0, 0, 26))]),
-            main,
-            node("Treasure", children=pile + gold),
-            node("Vault", pos=(0, 0, 62), children=[
-                nest("prefabs/castles/WallSegment", f"Wall{i + 1}", pos=(x, 0, 0))
-                for i, x in enumerate((-10, -6, -2, 2, 6, 10))] + [
-                nest("prefabs/castles/TowerCrenellated", "TowerL", pos=(-12.5, 0, 0), scale=(1.4, 1.0, 1.4)),
-                nest("prefabs/castles/TowerCrenellated", "TowerR", pos=(12.5, 0, 0), scale=(1.4, 1.0, 1.4)),
-                nest("prefabs/castles/Flag", "Flag", pos=(-12.5, 9.0, 0)),
-                nest("prefabs/castles/Flag", "Flag2", pos=(12.5, 9.0, 0))]),
-            node("Explosion", pos=(0, 2, 38), active=False, components=[particle(
-                looping=False, duration=0.3, rateOverTime=0, bursts=[{"time": 0, "count": 30}],
-                startLifetime=[0.4, 0.9], startSpeed=[3, 8], startSize=[1.5, 3.5],
-                startColor={"min": "#ffe680", "max": "#ff7a2e"}, additive=True,
-                shape={"type": "Sphere", "radius": 1.5},
-                sizeOverLifetime={"enabled": True, "from": 1, "to": 0.2})]),
-        ]))
-
-
-# ---------------------------------------------------------------------------
-# The bonus map: a defence arena in place of the track (the bonus issue
-# completes it). Built at its own position, so its root stays at the origin.
-
-
-def write_bonus_module():
-    arena_half = 16.0
-    ground_nodes = [
-        mesh("Field", "Cube", "TrackSand", pos=(0, -0.1, 32), scale=(arena_half * 2, 0.2, 104)),
-        mesh("Grass", "Cube", "Grass", pos=(0, -0.14, 40), scale=(140, 0.2, 160)),
-    ]
-    for side, tag in ((-1, "L"), (1, "R")):
-        ground_nodes.append(nest("prefabs/track/Fence", f"Fence{tag}",
-                                 pos=(side * (arena_half + 0.5), 0, 32), scale=(1, 1, 104 / BOX)))
-    ground_nodes.append(decor("BonusDefence", 16, density=0.8))
-    ground_nodes[-1]["position"] = [0, 0, 32]
-    barrier = node("Barrier", pos=(0, 0, 9), children=[
-        mesh(f"Sandbag{i + 1}", "Capsule", "Sandbag", pos=(x * 1.5, 0.35 + 0.55 * (i % 2), 0),
-             rot=(0, 0, 90), scale=(0.7, 0.8, 0.7)) for i, x in enumerate(range(-10, 11))])
-    markers = node("AllyPositions", pos=(0, 0, 5), rot=(0, 180, 0), children=[
-        node("AllyPosition0", pos=(6, 0, 0)), node("AllyPosition1", pos=(-6, 0, 0))])
-    castle = node("Castle", pos=(0, 0, 82), rot=(0, 180, 0), children=[
-        nest("prefabs/castles/Gatehouse"),
-        nest("prefabs/castles/Gate", pos=(0, 0, -0.6)),
-        nest("prefabs/castles/WallSegment", pos=(-7, 0, 0)),
-        nest("prefabs/castles/WallSegment", pos=(7, 0, 0)),
-        nest("prefabs/castles/Tower", pos=(-10.5, 0, 0), scale=(1.7, 1.15, 1.7)),
-        nest("prefabs/castles/Tower", pos=(10.5, 0, 0), scale=(1.7, 1.15, 1.7)),
-        nest("prefabs/castles/Flag", pos=(0, 9, 0.5), scale=1.2),
-    ])
-    pits = node("DeadZones", children=[
-        mesh(f"Pit{i + 1}", "Cube", "CastleWindow", pos=(x, -0.08, 40), scale=(6, 0.2, 4))
-        for i, x in enumerate((-8, 8))])
-    return_gate = node("Gate", pos=(0, 0, -12), children=[nest("prefabs/castles/Gate")])
-    doc = node(
-        "BonusDefence",
-        components=[{"component": "ItemMapModel", "type": 2, "lenght": 8, "isOverBegin": False,
-                     "isEmptyEnd": True, "hardlevel": 1, "posStart": 0},
-                    {"type": "BonusLevelController", "enemyCount": 50, "allyCount": 0}],
-        children=[
-            node("Ground", children=ground_nodes),
-            node("AllySpawner", pos=(0, 0, -6)),
-            node("EnemySpawner", pos=(0, 0, 72)),
-            node("AttackZone", pos=(0, 0, 16), components=[
-                box_collider((arena_half * 2, 4, 2), (0, 2, 0), trigger=True)]),
-            markers, barrier, return_gate, castle, pits,
-        ])
-    write("modules/bonus/BonusDefence.json", doc)
-
-
-# ---------------------------------------------------------------------------
 # Modules, levels, the level root.
 
 
@@ -1198,8 +1080,10 @@ def write_level_root():
              "mapItemJump": module_refs("jump"),
              "mapItemModule": module_refs("ordinary"),
              "mapItemSpeed": module_refs("speed"),
+             # Saved by index (the chosen bonus map): append only.
              "mapItemBonus": ["prefab:modules/bonus/BonusDefence"]
-                             + [f"prefab:modules/bonus/{m.name}" for m in BONUS_RUNS],
+                             + [f"prefab:modules/bonus/{m.name}" for m in BONUS_RUNS]
+                             + ["prefab:modules/bonus/BonusDefence_Bridge"],
              "mapItemFinalBonus": "prefab:prefabs/FinalBonus",
              "keyPickup": "prefab:prefabs/pickups/Key",
              "giftPickup": "prefab:prefabs/pickups/Gift",
@@ -1306,20 +1190,12 @@ def readme():
             "\"Terrain\" for the thrown king.", ""]
     for c in CASTLES:
         out.append(f"- {c.name}: {c.note}")
-    out += ["", "## Bonus map and final bonus", "",
-            "- `modules/bonus/BonusDefence`: the defence arena (`BonusLevelController`). Named",
-            "  objects for the bonus pass: `AllySpawner`, `EnemySpawner`, `AttackZone` (trigger),",
-            "  `AllyPositions/AllyPosition0` and `AllyPosition1` (the markers' parent is turned",
-            "  180° so marker 0's local x 6 is world x −6), `Barrier`, `Gate` (behind the",
-            "  defenders), `Castle` (the enemies' castle, turned 180°), `DeadZones`.",
+    out += ["", "## Bonus track", "",
             "- `modules/bonus/BonusRun_CoinRoad`: a bonus map that is a track; the final bonus",
             "  is built at its end. " + BONUS_RUNS[0].note,
             f"  Neutrals: {', '.join(str(g[0]) for g in BONUS_RUNS[0].groups)}; hazards: "
             + ", ".join(f"`{t}` at x {x}, box {b}" for t, x, b, _ in BONUS_RUNS[0].hazards) + ".",
-            "- The order of `mapItemBonus` is saved (the chosen bonus map's index): append only.",
-            "- `prefabs/FinalBonus`: `FinalBonusCtr` with `Chest` (children `Coins`,",
-            "  `ChestExplosion`, hidden), `Explosion` (hidden), `Points/DeployAnchor`, and the",
-            "  `FinalTrigger` (an `EndgameDetector` pre-battle trigger).", ""]
+            ""]
     return "\n".join(out)
 
 
@@ -1346,16 +1222,17 @@ def main():
     write_track_bases()
     write_start()
     write_castles()
-    write_final_bonus()
-    write_bonus_module()
     write_modules()
     write_levels()
     write_level_root()
     write("scenes/modules.json",
           viewer_doc(["Ordinary1_OpenField", "Jump2_SpikeGap"], "Castle1"))
+    # The defence levels, the final bonus and their parts come from make_bonus.py.
+    import make_bonus
+    bonus_readme = make_bonus.write_all(ASSETS)
     with open(os.path.join(ASSETS, "modules", "README.md"), "w") as f:
-        f.write(readme() + "\n")
-    print(f"wrote {len(WRITTEN) + 1} files under {ASSETS}")
+        f.write(readme() + "\n" + bonus_readme)
+    print(f"wrote {len(WRITTEN) + len(make_bonus.WRITTEN) + 1} files under {ASSETS}")
 
 
 if __name__ == "__main__":

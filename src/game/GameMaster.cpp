@@ -257,6 +257,9 @@ void GameMaster::setCameraWaitPlay() {
         if (rig) {
             rig->SetLocalRotation({30.0f, 0.0f, 0.0f});
             rig->fieldOfView = 75.0f;
+            // The running height, which the run before a bonus map leaves anyway:
+            // the bonus level's shots (and a bonus map opened at start) are framed for it.
+            rig->followOffset = {0.0f, kRunHeight, camZ};
         }
         cameraRoutine_ = StartRoutine(CameraBonusLevel());
         return;

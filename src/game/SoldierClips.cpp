@@ -113,12 +113,15 @@ void Aim(const Style& s, const Pose& rest, Pose& pose, float kick, float sway = 
         pose[kGun].position = rest[kArmR].position + Vec3(-0.05f, 0.2f, -0.05f - kick * 0.004f);
         pose[kGun].rotation = AngleAxis(-kick * 0.5f, Vectors::Right);
     } else {
+        // The kick lifts the hands, never the barrel: the shot leaves at the peak of
+        // the kick (its event fires after the pose is written), and bullets that
+        // must hit (the bonus level's damage model) fly level.
         pose[kGun].position = Hand(rest, kArmR, r);
-        pose[kGun].rotation = AngleAxis(-kick * 0.6f, Vectors::Right);
+        pose[kGun].rotation = kIdentity;
     }
     if (s.dual) {
         pose[kPistol2].position = Hand(rest, kArmL, l);
-        pose[kPistol2].rotation = AngleAxis(-kick * 0.6f, Vectors::Right);
+        pose[kPistol2].rotation = kIdentity;
     }
 }
 

@@ -64,7 +64,10 @@ TEST_F(Endgame, TheTriggersMoveTheStateOnBattleAndBonusLevels) {
             finalBonus->AddComponent<FinalBonusCtr>();
         }
         endgame->OnPreBattle();
-        EXPECT_EQ(endgame->currentState, EndgameStates::Prebattle) << c.bonusState;
+        // The final bonus deploys the crowd at once, which sets Fighting.
+        EXPECT_EQ(endgame->currentState,
+                  c.finalBonus ? EndgameStates::Fighting : EndgameStates::Prebattle)
+            << c.bonusState;
         endgame->OnBattleStart(anchor->transform());
         EXPECT_EQ(endgame->currentState, EndgameStates::DeployingStarted) << c.bonusState;
         eng::Destroy(castle);

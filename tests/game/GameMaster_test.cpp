@@ -203,6 +203,8 @@ TEST(GameMasterRun, ABonusLevelGetsItsOwnWaitingShot) {
     EXPECT_EQ(game.target->transform().position(), eng::Vec3(0.0f, 30.0f, -25.0f));
     EXPECT_NEAR(game.rig->localRotation().x, 30.0f, 1e-3f);
     EXPECT_FLOAT_EQ(game.rig->fieldOfView, 75.0f);
+    EXPECT_EQ(game.rig->followOffset, eng::Vec3(0.0f, 14.0f, game.master->camZ))
+        << "the running height, as after the run before it";
     game.Seconds(0.95f);
     EXPECT_EQ(game.target->transform().position(), eng::Vec3(0.0f, 30.0f, -25.0f))
         << "it holds for a second";
