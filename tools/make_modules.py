@@ -303,6 +303,257 @@ def neutral_group(name, n, cx, cz):
 
 
 # ---------------------------------------------------------------------------
+# What acts on the crowd: obstacles, pads, trap buttons, coins.
+#
+# A module lists its hazards as Hz(kind, x, b, ...): `x` across the track and
+# `b` in boxes from the module's start say where the kind's prefab goes (what
+# x means for each kind is in PLACERS below); keyword settings become field
+# overrides of the prefab's behaviour. Each hazard becomes one child of the
+# module's "Obstacles" node, named "<n>_<kind>"; a trap button names the
+# hazards it drives by their number. Gunmen wait for their prefab: they stay
+# empty markers under "HazardSlots".
+
+OB = "prefabs/obstacles/"
+JUMP_FLIGHT = 13.4  # units a soldier flies from a jump pad at the running speed
+PAD_TAKEOFF = 0.6  # the pad's trigger sits at its far edge
+
+
+def fields(path, component, **values):
+    return {"path": path, "component": component, "fields": values}
+
+
+class Hz:
+    def __init__(self, kind, x=0.0, b=0.0, note="", **opts):
+        self.kind = kind
+        self.x = x
+        self.b = b
+        self.note = note
+        self.opts = opts
+
+
+def _long_box(h, z):
+    # x: the beam's centre at rest; it slides 5 to the left and back.
+    return nest(OB + "MovingLongBox", pos=(h.x, 0, z), overrides=[fields(
+        "", "Obstacle1_MovingLongBox", moving=True, movingTime=h.opts.get("movingTime", 2.0))])
+
+
+def _panel(h, z):
+    # x < 0: the spiked wall waits outside the left fence and sweeps 12 in; x > 0 the right.
+    left = h.x < 0
+    return nest(OB + "MovingPanel", pos=(-9 if left else 9, 0, z), overrides=[fields(
+        "", "Obstacle1_MovingPanel", horizontalMove=True, movingFromLeft=left)])
+
+
+def _crusher(h, z):
+    return nest(OB + "MovingPanelVertical", pos=(h.x, 10, z), overrides=[fields(
+        "", "Obstacle1_MovingPanel", horizontalMove=False, movingFromTop=True,
+        verticalMovingTime=h.opts.get("verticalMovingTime", 1.2))])
+
+
+def _bouncing_sphere(h, z):
+    on_air = h.opts.get("initOnAir", True)
+    return nest(OB + "MobileSphere", pos=(h.x, 12 if on_air else 0, z), overrides=[fields(
+        "", "Obstacle2_MobileSphere", initOnAir=on_air)])
+
+
+def _pulsing_sphere(h, z):
+    return nest(OB + "ImmobileSphere", pos=(h.x, 1.4, z))
+
+
+def _springs(h, z):
+    # Fixed to the fence on the side of x; punches in toward the centre.
+    if h.x < 0:
+        return nest(OB + "Springs", pos=(-8, 0, z))
+    return nest(OB + "Springs", pos=(8, 0, z), rot=(0, 180, 0))
+
+
+def _saw_lap(h, z):
+    return nest(OB + "SawGoAround", pos=(h.x, 0, z))
+
+
+def _saw(h, z):
+    # x: where the saw starts; `to`: the other end of its run.
+    to = h.opts["to"]
+    return nest(OB + "SawHorizontal", pos=(0, 0, z), overrides=[{
+        "path": "Saw", "position": vec(h.x, 0, 0), "component": "Obstacle5_Saw_Horizontal_Movement",
+        "fields": {"moving": True, "moveFromLeft": to > h.x, "movementRange": r(abs(to - h.x))}}])
+
+
+def _trap_saw(h, z):
+    # Hidden at x 5.5; each press of its button runs it 11 to the left.
+    return nest(OB + "SawManual", pos=(0, 0, z))
+
+
+def _hammer(h, z):
+    # x: where the head lands (|x| <= 2.5 keeps the post outside the fence).
+    if h.x < 0:
+        return nest(OB + "SlamHammer", pos=(h.x - 6.5, 0, z))
+    return nest(OB + "SlamHammer", pos=(h.x + 6.5, 0, z), rot=(0, 180, 0))
+
+
+def _axe(h, z):
+    return nest(OB + "Axe", pos=(0, 0, z))
+
+
+def _spike_wall(h, z):
+    if h.x < 0:
+        return nest(OB + "SpikeWallLeft", pos=(-6.7, 0, z))
+    return nest(OB + "SpikeWallRight", pos=(6.7, 0, z))
+
+
+def _stabbing(h, z):
+    return nest(OB + "StabbingSpikes", pos=(h.x, 0, z), overrides=[fields(
+        "Spikes", "Obstacle12_StabbingSpikes_Stab", stabbing=h.opts.get("stabbing", True))])
+
+
+def _spike_pit(h, z):
+    # x: the pit's centre at rest; it slides 7.5 to the left and back.
+    return nest(OB + "SpikePit", pos=(h.x, 0, z), overrides=[fields(
+        "", "Obstacle13_SpikePit", movingTime=h.opts.get("movingTime", 2.0))])
+
+
+def _spike_gap(h, z):
+    # Pits that stay put (their slide switched off), side by side from x_from to
+    # x_to, in `rows` rows 4.5 apart: a gap of spikes to jump.
+    x_from, x_to = h.opts.get("x_from", -8.0), h.opts.get("x_to", 8.0)
+    rows = h.opts.get("rows", 2)
+    count = max(1, math.ceil((x_to - x_from) / 6.0 - 0.05))
+    step = (x_to - x_from - 6.0) / (count - 1) if count > 1 else 0.0
+    pits = []
+    for row in range(rows):
+        dz = (row - (rows - 1) / 2) * 4.5
+        for i in range(count):
+            x = x_from + 3.0 + i * step if count > 1 else (x_from + x_to) / 2
+            pits.append(nest(OB + "SpikePit", f"Pit{row + 1}_{i + 1}", pos=(x, 0, dz), overrides=[
+                fields("", "Obstacle13_SpikePit", enabled=False)]))
+    return node("", pos=(0, 0, z), children=pits)
+
+
+def _barrier(h, z):
+    return nest(OB + "SpikeBarrierOpen", pos=(0, 0, z))
+
+
+def _spin_barrier(h, z):
+    return nest(OB + "SpikeBarrierSpin", pos=(0, 0, z))
+
+
+def _roller(h, z):
+    # Rolls from z + 5 toward the crowd to z - 5, sinks, returns hidden, rises.
+    return nest(OB + "RollingSpikeCylinder", pos=(h.x, 0, z))
+
+
+def _spinner(h, z):
+    return nest(OB + "SpinningBar", pos=(h.x, 0, z), overrides=[fields(
+        "Bar", "Obstacle_SelfSpinner", timePerRound=h.opts.get("timePerRound", 2.6))])
+
+
+def _sliding_spikes(h, z):
+    # x: the block's centre at rest; it slides `movingRange` to the left and back.
+    return nest(OB + "SlidingSpikes", pos=(h.x, 0, z), overrides=[fields(
+        "", "Obstacle_XMovement", moving=True, movingRange=h.opts.get("movingRange", 8),
+        movingTime=h.opts.get("movingTime", 1.5), stallTime=h.opts.get("stallTime", 0.4))])
+
+
+def _crates(h, z):
+    return nest(OB + "FragileBlocks", pos=(h.x, 0, z))
+
+
+def _jail(h, z):
+    return nest(OB + "Jail", pos=(h.x, 0, z))
+
+
+def _wall(h, z):
+    width = h.opts.get("width", 9.0)
+    return nest(OB + "DestroyableWall", pos=(h.x, 0, z), scale=(width / 9.0, 1, 1))
+
+
+def _floor_trap(h, z):
+    # x: the spike field's centre; its own button lies 9 before it, 4.5 to the left.
+    return nest(OB + "SpikeFloorTrap", pos=(h.x, 0, z))
+
+
+def _speed_pad(h, z):
+    return nest("prefabs/pads/SpeedPad", pos=(h.x, 0, z))
+
+
+def _jump_pads(h, z):
+    pads = [nest("prefabs/pads/JumpPad", f"Pad{i + 1}", pos=(x, 0, 0))
+            for i, x in enumerate(h.opts["xs"])]
+    return node("", pos=(0, 0, z), children=pads)
+
+
+def _coins(h, z, module):
+    # A row from (x, b) to (x2, b2), `count` coins.
+    x2, b2, count = h.opts.get("x2", h.x), h.opts["b2"], h.opts["count"]
+    coins = []
+    for i in range(count):
+        t = i / (count - 1) if count > 1 else 0.0
+        cx = h.x + (x2 - h.x) * t
+        cz = module.z(h.b + (b2 - h.b) * t)
+        coins.append(nest("prefabs/pickups/Coin", f"Coin{i + 1}", pos=(cx, 0, cz - z)))
+    return node("", pos=(0, 0, z), children=coins)
+
+
+PLACERS = {
+    "LongBox": _long_box, "Panel": _panel, "Crusher": _crusher,
+    "BouncingSphere": _bouncing_sphere, "PulsingSphere": _pulsing_sphere, "Springs": _springs,
+    "SawLap": _saw_lap, "Saw": _saw, "TrapSaw": _trap_saw, "Hammer": _hammer, "Axe": _axe,
+    "SpikeWall": _spike_wall, "StabbingSpikes": _stabbing, "SpikePit": _spike_pit,
+    "SpikeGap": _spike_gap, "Barrier": _barrier, "SpinBarrier": _spin_barrier, "Roller": _roller,
+    "Spinner": _spinner, "SlidingSpikes": _sliding_spikes, "Crates": _crates, "Jail": _jail,
+    "Wall": _wall, "FloorTrap": _floor_trap, "SpeedPad": _speed_pad, "JumpPads": _jump_pads,
+}
+
+# The part of a trap element's prefab that a script-driven button drives.
+TRAP_PART = {"Barrier": "Barrier", "TrapSaw": "Saw", "StabbingSpikes": "Spikes"}
+
+# What each kind brings onto the track, for the inventory in the README.
+USES = {
+    "LongBox": "`Obstacle1_MovingLongBox`", "Panel": "`Obstacle1_MovingPanel` (sweeping wall)",
+    "Crusher": "`Obstacle1_MovingPanel` (crusher)", "BouncingSphere": "`Obstacle2_MobileSphere`",
+    "PulsingSphere": "`Obstacle3_ImmobileSphere`", "Springs": "`Obstacle4_Springs_Bounce`",
+    "SawLap": "`Obstacle5_Saw_GoAround`", "Saw": "`Obstacle5_Saw_Horizontal_Movement`",
+    "TrapSaw": "`Obstacle5_Saw_ManualTrigger`", "Hammer": "`Obstacle8_SlamHammer`",
+    "Axe": "`Obstacle9_Axe`", "SpikeWall": "`Obstacle11_SpikeWall_Stab`",
+    "StabbingSpikes": "`Obstacle12_StabbingSpikes_Stab`", "SpikePit": "`Obstacle13_SpikePit`",
+    "SpikeGap": "spike gap (still `SpikePit`s)", "Barrier": "`Obstacle15_SpikeBarrier_Open`",
+    "SpinBarrier": "`Obstacle15_SpikeBarrier_Spin`",
+    "Roller": "`Obstacle16_RollingSpikeCylinder_Movement`", "Spinner": "`Obstacle_SelfSpinner`",
+    "SlidingSpikes": "`Obstacle_XMovement`", "Crates": "`Obstacle17_FragileObstacle`",
+    "Jail": "`Obstacle_Jail`", "Wall": "destroyable wall", "FloorTrap": "trap button (animator)",
+    "SpeedPad": "speed pad", "JumpPads": "jump pad", "Button": "trap button (script)",
+    "Coins": "coins", "Gunman": "gunman (marker)",
+}
+
+
+def jump_gap(b, xs, note="", x_from=-8.0, x_to=8.0):
+    """Jump pads at box b (x of each pad) and the gap of spikes they clear."""
+    gap_b = b + (PAD_TAKEOFF + JUMP_FLIGHT / 2) / BOX
+    return [Hz("JumpPads", 0, b, note, xs=xs),
+            Hz("SpikeGap", 0, round(gap_b, 2), "", x_from=x_from, x_to=x_to)]
+
+
+def hazard_line(h, i):
+    where = f"x {h.x}, box {h.b}"
+    if h.kind == "JumpPads":
+        where = f"x {', '.join(str(x) for x in h.opts['xs'])}, box {h.b}"
+    elif h.kind == "Coins":
+        where = f"{h.opts['count']} from x {h.x}, box {h.b} to x {h.opts.get('x2', h.x)}, " \
+                f"box {h.opts['b2']}"
+    elif h.kind == "Button":
+        where += f" — drives {', '.join(str(t) for t in h.opts['drives'])}"
+    settings = {k: v for k, v in h.opts.items()
+                if k not in ("xs", "x2", "b2", "count", "drives", "prisoners")}
+    extra = ", ".join(f"{k} {v}" for k, v in settings.items())
+    text = f"{i}. {h.kind} ({USES[h.kind]}) at {where}"
+    if extra:
+        text += f"; {extra}"
+    if h.note:
+        text += f" — {h.note}"
+    return text
+
+
+# ---------------------------------------------------------------------------
 # Modules.
 
 KIND_TYPE = {"jump": 1, "ordinary": 2, "speed": 3, "bonus": 2}
@@ -316,7 +567,7 @@ class Module:
         self.length = length
         self.hard = hard
         self.groups = groups  # (count, x, box)
-        self.hazards = hazards  # (type, x, box, settings)
+        self.hazards = [h for item in hazards for h in (item if isinstance(item, list) else [item])]
         self.anchor = anchor  # (x, box) or None
         self.over_begin = over_begin
         self.empty_end = empty_end
@@ -324,6 +575,26 @@ class Module:
 
     def z(self, b):
         return (b - self.length / 2) * BOX
+
+    def hazard_name(self, i):
+        return f"{i + 1}_{self.hazards[i].kind}"
+
+    def hazard_node(self, i):
+        h = self.hazards[i]
+        z = self.z(h.b)
+        name = self.hazard_name(i)
+        if h.kind == "Coins":
+            n = _coins(h, z, self)
+        elif h.kind == "Button":
+            drives = [f"Obstacles/{self.hazard_name(t - 1)}/{TRAP_PART[self.hazards[t - 1].kind]}"
+                      for t in h.opts["drives"]]
+            n = nest("prefabs/TrapButton", pos=(h.x, 0, z), overrides=[fields(
+                "", "TriggerButton", usingScript=True, trapElements=drives)])
+        else:
+            n = PLACERS[h.kind](h, z)
+        head = {"prefab": n["prefab"]} if "prefab" in n else {}
+        head["name"] = name
+        return {**head, **{k: v for k, v in n.items() if k not in head}}
 
     def doc(self, pos_start=2, extra_children=()):
         comps = [{
@@ -334,12 +605,18 @@ class Module:
         children = [ground(self.length), decor(self.name, self.length)]
         groups = [neutral_group(f"Group{i + 1}", n, x, self.z(b))
                   for i, (n, x, b) in enumerate(self.groups)]
+        for i, h in enumerate(self.hazards):
+            if h.kind == "Jail" and h.opts.get("prisoners"):
+                groups.append(prisoners(f"Prisoners{i + 1}", h.opts["prisoners"], h.x, self.z(h.b)))
         if groups:
             children.append(node("Neutrals", children=groups))
-        if self.hazards:
-            # Empty markers where the obstacle pass puts each hazard.
-            marks = [node(f"{i + 1}_{t}", pos=(x, 0, self.z(b)))
-                     for i, (t, x, b, _s) in enumerate(self.hazards)]
+        placed_nodes = [self.hazard_node(i) for i, h in enumerate(self.hazards) if h.kind != "Gunman"]
+        if placed_nodes:
+            children.append(node("Obstacles", children=placed_nodes))
+        marks = [node(self.hazard_name(i), pos=(h.x, 0, self.z(h.b)))
+                 for i, h in enumerate(self.hazards) if h.kind == "Gunman"]
+        if marks:
+            # Gunmen come with the battle's gunman prefab; until then, where they stand.
             children.append(node("HazardSlots", children=marks))
         if self.anchor:
             ax, ab = self.anchor
@@ -349,195 +626,278 @@ class Module:
         return node(self.name, components=comps, children=children)
 
     def neutral_count(self):
-        return sum(g[0] for g in self.groups)
+        return sum(g[0] for g in self.groups) + sum(
+            h.opts.get("prisoners", 0) for h in self.hazards if h.kind == "Jail")
+
+
+def prisoners(name, n, cx, cz):
+    """Up to nine neutrals inside a jail (its floor is 0.12 high, its walls 2.2 from the centre)."""
+    pts = [((i % 3 - 1) * 1.05, (i // 3 - 1) * 1.05) for i in range(min(n, 9))]
+    soldiers = [nest("prefabs/NeutralSoldier", pos=(cx + x, 0.12, cz + z), rot=(0, 180, 0))
+                for x, z in pts]
+    return node(name, children=soldiers)
 
 
 # Difficulty 1: one slow obstacle or none, wide safe lanes, 2-3 groups of 4-10.
 # Difficulty 2: two obstacles or one fast one, a coin row worth a risk, 6-12.
 # Difficulty 3: a combination that needs steering; groups behind danger.
 # Difficulty 4: end modules that test everything; big groups as the prize.
+#
+# Placement rules: the first hazard stands at least 1.5 boxes in (the camera
+# shows it well ahead); a group keeps 1.5 units clear of every hazard's reach
+# and never stands where a sweep passes; a jump pad's flight (13.4 units from
+# its far edge) clears its gap of spikes; every module keeps a safe line.
+#
+# The order of each kind is the saved format (modules are saved by index in
+# their kind's list): add new modules at the end of their kind.
 MODULES = [
     # --- jump ---
     Module("Jump1_SpringHop", "jump", 6, 1,
-           [(6, -3.5, 1.0), (8, 0.5, 4.7)],
-           [("JumpPad", 0, 2.0, "full width"), ("Obstacle13_SpikePit", 0, 3.1, "movingTime 2.5")],
+           [(6, -3.5, 1.0), (8, 0.5, 4.9)],
+           [jump_gap(2.0, [-4.7, 0, 4.7], "pads across the whole track"),
+            Hz("Coins", 4.5, 4.5, b2=5.6, count=4, note="beside the landing group")],
            anchor=(4.5, 5.5),
-           note="A jump pad across the track throws the crowd over a slow spike pit; the second "
+           note="Jump pads across the track throw the crowd over a gap of spikes; the second "
                 "group waits on the landing."),
     Module("Jump1_TwinPads", "jump", 6, 1,
-           [(5, 0, 0.9), (8, 4.0, 4.4), (6, -4.0, 5.2)],
-           [("JumpPad", -4.0, 2.4, "left lane"), ("JumpPad", 4.0, 2.4, "right lane"),
-            ("Obstacle13_SpikePit", 0, 3.2, "movingTime 3, static look")],
+           [(5, 0, 0.9), (8, 4.0, 4.8), (6, -4.0, 5.3)],
+           [jump_gap(2.2, [-3.9, 3.9], "one pad per lane; the middle strip and the edges miss")],
            anchor=(-5.0, 3.8),
-           note="Two jump pads, one per lane, over one spike pit; the middle is the only way "
-                "to lose soldiers."),
+           note="A pad in each lane over a gap of spikes: split the crowd's line between them, or "
+                "pick a side for its group."),
     Module("Jump2_SpikeGap", "jump", 7, 2,
-           [(8, 3.0, 1.0), (10, -2.0, 5.5), (4, 5.0, 6.5)],
-           [("JumpPad", 0, 2.4, "full width"), ("Obstacle13_SpikePit", 0, 3.4, "movingTime 1.6"),
-            ("CoinRow", 0, 3.4, "coins in the jump arc")],
+           [(8, 3.0, 1.0), (10, -2.0, 5.4), (4, 5.0, 6.5)],
+           [jump_gap(2.2, [-2.35, 2.35], "the middle two thirds only"),
+            Hz("Coins", -2.0, 4.3, x2=4.5, b2=6.0, count=5, note="from the landing to the last group")],
            anchor=(-5.0, 6.4),
-           note="A longer spike gap; coins hang in the arc of the jump."),
+           note="Pads only in the middle of a gap that spans the track: a wide crowd loses its edges."),
     Module("Jump2_SawLanding", "jump", 7, 2,
-           [(8, -3.0, 1.0), (10, 2.0, 4.3), (6, -4.0, 6.6)],
-           [("JumpPad", 0, 2.0, "full width"), ("Obstacle5_Saw_Horizontal_Movement", -6.0, 5.5,
-                                                "moving, moveFromLeft, movementRange 12")],
+           [(8, -3.0, 0.9), (10, 2.0, 4.3), (6, -4.0, 6.7)],
+           [jump_gap(1.6, [-4.7, 0, 4.7]),
+            Hz("Saw", -6.0, 5.6, "sweeps the far end", to=6.0)],
            anchor=(5.0, 3.2), empty_end=False,
-           note="Land, gather, then time the sideways saw that sweeps the far end."),
+           note="Jump, land and gather, then time the saw that runs across the far end."),
     Module("Jump3_DoubleJump", "jump", 8, 3,
-           [(6, 3.0, 0.8), (10, 0, 4.0), (12, 3.0, 7.0)],
-           [("JumpPad", 0, 1.8, "full width"), ("Obstacle13_SpikePit", 0, 2.9, "movingTime 1.4"),
-            ("JumpPad", -3.5, 4.9, "left two thirds"), ("Obstacle13_SpikePit", 0, 5.8, "movingTime 1.2")],
+           [(6, 3.0, 0.8), (10, 0, 4.1), (12, -2.0, 7.5)],
+           [jump_gap(1.4, [-4.7, 0, 4.7]),
+            jump_gap(5.0, [-4.7, -1.2], "the left half")],
            anchor=(-5.0, 7.2),
-           note="Two jumps in a row; the middle group stands between the pits, the prize after the second."),
+           note="Two gaps in a row; the middle group stands between them and the second pads only "
+                "cover the left half."),
     Module("Jump3_AxeJump", "jump", 8, 3,
-           [(8, 4.0, 1.2), (6, 5.0, 3.6), (12, -3.0, 6.8)],
-           [("Obstacle9_Axe", 0, 2.6, "sweeps the whole width"), ("JumpPad", -3.0, 4.3, "left lane"),
-            ("Obstacle13_SpikePit", 0, 5.3, "movingTime 1.8")],
+           [(8, 4.0, 0.9), (6, -4.5, 3.3), (12, -3.0, 7.1)],
+           [Hz("Axe", 0, 2.0, "sweeps the whole width"),
+            jump_gap(4.2, [-4.7, 0], "the left two thirds")],
            anchor=(3.0, 7.4),
-           note="Pass the sweeping axe, then take the left jump pad over the pit to reach the big group."),
+           note="Pass the swinging axe, then take the left pads over the gap to reach the big group."),
     Module("Jump4_Gauntlet", "jump", 9, 4,
-           [(10, 0, 0.9), (16, -2.0, 5.0), (20, 0, 8.2)],
-           [("JumpPad", 0, 2.0, "full width"), ("Obstacle13_SpikePit", 0, 3.2, "movingTime 1.2"),
-            ("TrapButton", -5.0, 6.0, "opens the spike barrier"),
-            ("Obstacle15_SpikeBarrier_Open", 0, 7.2, "pair across the track"),
-            ("Gunman", 5.5, 7.0, "shoots the passing crowd")],
+           [(10, 0, 0.6), (14, -3.5, 4.3), (18, 0, 8.6)],
+           [jump_gap(1.5, [-4.7, 0, 4.7]),
+            Hz("Button", -5.0, 5.0, "the group on the left leads onto it", drives=[4]),
+            Hz("Barrier", 0, 7.9, "closes the track until the button lifts it"),
+            Hz("Gunman", 5.5, 6.6, "shoots the passing crowd")],
            anchor=(4.0, 4.6), over_begin=True,
-           note="End module: jump the pit, press the trap button on the left to open the barrier, "
-                "slip past the gunman; two big groups as the prize."),
+           note="End module: jump the gap, press the button on the left to lift the barrier, slip "
+                "past the gunman; two big groups as the prize."),
     # --- ordinary ---
     Module("Ordinary1_OpenField", "ordinary", 6, 1,
            [(6, -4.0, 1.2), (8, 3.5, 3.0), (7, -1.0, 5.0)],
-           [],
+           [Hz("Coins", -4.0, 2.0, x2=3.5, b2=2.6, count=5, note="from the first group to the second")],
            anchor=(5.0, 5.2),
            note="No obstacle: steer left, right, centre."),
     Module("Ordinary1_SlidingBox", "ordinary", 6, 1,
            [(6, 3.0, 1.0), (8, -3.0, 4.4), (5, 4.0, 5.4)],
-           [("Obstacle1_MovingLongBox", 2.5, 2.8, "moving, movingTime 2.5")],
+           [Hz("LongBox", 2.5, 2.8, "slides across the middle", movingTime=2.5)],
            anchor=(-5.0, 1.4),
-           note="One slow sliding box in the middle; wide lanes on both sides."),
+           note="One slow sliding beam in the middle; go past on the side it has left."),
     Module("Ordinary1_SpinnerLane", "ordinary", 5, 1,
            [(4, 0, 0.9), (9, 3.0, 3.6), (5, -4.0, 4.4)],
-           [("Obstacle_SelfSpinner", -3.5, 2.4, "spinningAxis y, timePerRound 3")],
+           [Hz("Spinner", -3.5, 2.4, "sweeps the left half", timePerRound=3)],
            anchor=(4.5, 2.2),
            note="A slow spinning bar on the left; the right lane is safe."),
     Module("Ordinary1_SpikeStrip", "ordinary", 6, 1,
-           [(7, 3.5, 1.0), (6, 4.0, 4.0), (9, -2.0, 5.4)],
-           [("Obstacle13_SpikePit", -4.0, 2.8, "movingTime 3, covers the left half")],
+           [(7, 3.5, 1.0), (6, 4.0, 4.3), (9, -2.0, 5.4)],
+           [Hz("SpikePit", 3.75, 2.8, "slides across the whole track", movingTime=3)],
            anchor=(-5.0, 4.4),
-           note="A slow spike pit on the left half; keep right, then cut across for the last group."),
+           note="A slow spike pit slides from side to side; cross behind it."),
     Module("Ordinary1_Zigzag", "ordinary", 7, 1,
-           [(6, -4.5, 1.2), (8, 4.5, 3.4), (7, -3.5, 5.6)],
-           [("Obstacle_XMovement", 0, 4.5, "moving, movingRange 6, movingTime 3, stallTime 0.5")],
+           [(6, -4.5, 1.2), (8, 4.5, 3.3), (7, -3.5, 5.8)],
+           [Hz("SlidingSpikes", 4.0, 4.5, "the middle stays clear", movingRange=8, movingTime=3,
+               stallTime=0.5),
+            Hz("Coins", 0, 3.9, b2=5.1, count=4, note="down the clear middle")],
            anchor=(4.5, 6.2),
-           note="Groups on alternate sides, one slow sliding block between them."),
+           note="Groups on alternate sides, one slow spiked block sliding between them."),
     Module("Ordinary2_Hammers", "ordinary", 7, 2,
            [(8, 3.0, 1.2), (10, -3.0, 3.6), (9, 0, 6.0)],
-           [("Obstacle8_SlamHammer", -4.0, 2.5, "hits the left lane"),
-            ("Obstacle8_SlamHammer", 4.0, 4.6, "hits the right lane")],
+           [Hz("Hammer", -2.5, 2.5, "lands left of the middle"),
+            Hz("Hammer", 2.5, 4.6, "lands right of the middle"),
+            Hz("Coins", -2.5, 2.1, b2=2.9, count=3, note="under the first hammer")],
            anchor=(5.0, 6.2),
-           note="Two slam hammers on alternate lanes; the second group sits just past the first hammer."),
+           note="Two slam hammers on alternate sides; the second group sits between them."),
     Module("Ordinary2_MovingPanels", "ordinary", 7, 2,
            [(7, 0, 1.0), (12, -2.0, 4.0), (8, 3.0, 6.3)],
-           [("Obstacle1_MovingPanel", -6.0, 2.8, "horizontalMove, movingFromLeft"),
-            ("Obstacle1_MovingPanel", 0, 5.2, "vertical, movingFromTop, verticalMovingTime 1.5")],
+           [Hz("Panel", -9, 2.8, "sweeps in from the left fence"),
+            Hz("Crusher", 0, 5.2, "drops onto the middle", verticalMovingTime=1.5),
+            Hz("Coins", 0, 4.9, b2=5.5, count=3, note="under the crusher")],
            anchor=(-5.0, 6.4),
-           note="A panel sliding across, then one slamming down; coins in the gap under the second."),
+           note="A spiked wall sweeping across, then a crusher; coins under the crusher."),
     Module("Ordinary2_BouncingSphere", "ordinary", 6, 2,
            [(10, 0, 1.2), (8, 4.0, 4.5), (6, -4.0, 5.3)],
-           [("Obstacle2_MobileSphere", 0, 3.0, "initOnAir true"), ("CoinRow", -5.0, 3.0, "left lane")],
+           [Hz("BouncingSphere", 0, 3.0, "falls first", initOnAir=True),
+            Hz("BouncingSphere", -4.5, 3.0, "rises first", initOnAir=False),
+            Hz("Coins", -4.5, 2.6, b2=3.4, count=3, note="where the left sphere lands")],
            anchor=(5.0, 2.0),
-           note="One fast bouncing sphere in the centre; a coin row on the left is worth the risk."),
+           note="Two bouncing spiked balls out of step; the right lane is safe, the coins are not."),
     Module("Ordinary2_SpikeWalls", "ordinary", 7, 2,
            [(8, 0, 1.0), (10, 0, 3.8), (7, 3.0, 6.5)],
-           [("Obstacle11_SpikeWall_Stab", -7.5, 3.0, "leftSide true"),
-            ("Obstacle11_SpikeWall_Stab", 7.5, 4.6, "leftSide false")],
+           [Hz("SpikeWall", -1, 3.0, "stabs in from the left fence"),
+            Hz("SpikeWall", 1, 4.6, "stabs in from the right fence"),
+            Hz("Coins", -6.0, 2.7, b2=3.3, count=3, note="along the left wall"),
+            Hz("Coins", 6.0, 4.3, b2=4.9, count=3, note="along the right wall")],
            anchor=(-4.0, 6.5), empty_end=False,
-           note="Spike walls stab in from both fences; the centre line is safe."),
+           note="Spike walls stab in from both fences; the centre line is safe, the coins lie by "
+                "the walls."),
     Module("Ordinary2_SawRow", "ordinary", 7, 2,
            [(9, -3.0, 1.0), (11, 2.0, 3.5), (6, -4.0, 6.2)],
-           [("Obstacle5_Saw_Horizontal_Movement", -6.0, 2.4, "moving, moveFromLeft, movementRange 12"),
-            ("Obstacle5_Saw_Horizontal_Movement", 6.0, 4.8, "moving, movementRange 12")],
+           [Hz("Saw", -6.0, 2.4, "left to right", to=6.0),
+            Hz("Saw", 6.0, 4.8, "right to left", to=-6.0)],
            anchor=(4.5, 6.4), empty_end=False,
-           note="Two saws sliding across in opposite directions."),
+           note="Two saws running across in opposite directions."),
     Module("Ordinary3_AxeAndPit", "ordinary", 8, 3,
            [(8, 0, 1.2), (12, 3.0, 5.8), (10, -3.0, 7.2)],
-           [("Obstacle9_Axe", 0, 3.0, "sweeps the width"),
-            ("Obstacle13_SpikePit", 0, 4.5, "movingTime 1.8")],
+           [Hz("Axe", 0, 3.0, "sweeps the width"),
+            Hz("SpikePit", 3.75, 4.5, "slides across right after the axe", movingTime=1.8)],
            anchor=(-5.0, 5.8),
-           note="A sweeping axe beside a sliding spike pit; the groups wait behind both."),
+           note="A swinging axe and a sliding spike pit one after the other; the groups wait "
+                "behind both."),
     Module("Ordinary3_RollingCylinder", "ordinary", 8, 3,
-           [(10, -4.0, 1.5), (14, 4.0, 5.9), (8, 0, 7.3)],
-           [("Obstacle16_RollingSpikeCylinder_Movement", 0, 4.8,
-             "zRange 12, yRange 2, phaseTime 1.2, stallTime 0.4"),
-            ("Obstacle4_Springs_Bounce", -5.0, 6.2, "left lane")],
+           [(10, -4.0, 1.4), (8, 3.5, 3.2), (14, 4.0, 6.8), (8, -4.0, 7.6)],
+           [Hz("Roller", 0, 4.8, "rolls toward the crowd from box 5.6 to 4.0"),
+            Hz("Springs", -8, 6.2, "punch in from the left fence")],
            anchor=(5.0, 2.5), over_begin=True,
-           note="A spiked cylinder rolls toward the crowd and back; springs guard the left lane."),
+           note="A spiked roller comes at the crowd and sinks; run through behind it. Springs "
+                "guard the left lane after it."),
     Module("Ordinary3_FragileMaze", "ordinary", 8, 3,
-           [(9, 0, 1.2), (13, -3.0, 4.2), (10, 3.0, 7.0)],
-           [("Obstacle17_FragileObstacle", -4.0, 2.6, "three blocks across"),
-            ("Obstacle17_FragileObstacle", 4.0, 2.6, ""),
-            ("Obstacle15_SpikeBarrier_Spin", 0, 5.4, "centre")],
+           [(9, 0, 0.8), (12, -4.0, 3.3), (10, 3.5, 7.5)],
+           [Hz("Crates", 3.0, 2.2, "the left lane is clear"),
+            Hz("Crates", -3.0, 5.0, "the right lane is clear"),
+            Hz("SpinBarrier", 0, 6.4, "pass on a side while it stands steep")],
            anchor=(5.0, 4.4), empty_end=False,
-           note="Tumbling fragile blocks, then a spinning spike barrier to pass by its open side."),
+           note="Tumbling fragile crates (each kills the soldier that touches it), then a spinning "
+                "spiked bar."),
     Module("Ordinary3_StabbingSpikes", "ordinary", 7, 3,
-           [(10, 3.0, 1.0), (12, -3.0, 4.2), (8, 0, 6.4)],
-           [("Obstacle15_SpikeBarrier_Spin", 0, 2.6, "centre"),
-            ("Obstacle12_StabbingSpikes_Stab", 0, 5.2, "stabbing true, full width")],
+           [(10, 3.0, 0.9), (12, -3.0, 3.9), (8, 0, 6.5)],
+           [Hz("SpinBarrier", 0, 2.4, "pass on a side while it stands steep"),
+            Hz("StabbingSpikes", -4.6, 5.2, "left grate"),
+            Hz("StabbingSpikes", 4.6, 5.2, "right grate"),
+            Hz("Coins", -4.6, 4.9, b2=5.5, count=3, note="over the left grate")],
            anchor=(5.0, 3.4), over_begin=True,
-           note="A spinning barrier and a row of stabbing spikes to time."),
+           note="A spinning barrier, then two stabbing grates with a clear strip between them."),
     Module("Ordinary4_Jail", "ordinary", 9, 4,
-           [(10, 0, 0.9), (20, 0, 6.5), (12, 3.0, 8.4)],
-           [("Obstacle8_SlamHammer", -4.0, 2.4, "left lane"),
-            ("Obstacle8_SlamHammer", 4.0, 3.9, "right lane"),
-            ("Obstacle_Jail", 0, 6.5, "around Group2, maxHP 10")],
+           [(10, 0, 0.9), (8, -5.0, 6.6), (8, 5.0, 6.6), (12, 0, 8.4)],
+           [Hz("Hammer", -2.5, 2.4, "left of the middle"),
+            Hz("Hammer", 2.5, 3.9, "right of the middle"),
+            Hz("Gunman", 0, 5.2, "in line with the jail"),
+            Hz("Jail", 0, 6.6, "nine neutrals inside; bullets break it", prisoners=9)],
            anchor=(-5.0, 8.4),
-           note="End module: hammers, then a jail full of soldiers to shoot open."),
+           note="End module: hammers, then a jail full of soldiers; pass it on a side."),
     Module("Ordinary4_TrapButton", "ordinary", 9, 4,
-           [(12, 3.0, 1.0), (18, -2.0, 5.5), (16, 2.0, 8.1)],
-           [("TrapButton", -5.0, 2.2, "opens the barrier"),
-            ("Obstacle15_SpikeBarrier_Open", 0, 4.0, "pair across the track"),
-            ("Obstacle5_Saw_ManualTrigger", 5.0, 6.6, "driven by the same button"),
-            ("Gunman", 5.5, 7.2, "")],
+           [(12, 3.0, 1.0), (18, -2.0, 4.3), (16, 2.0, 8.1)],
+           [Hz("Button", -5.0, 2.4, "lifts the barrier and runs the saw", drives=[3, 2]),
+            Hz("TrapSaw", 0, 3.4, "cuts across right after the press"),
+            Hz("Barrier", 0, 5.4, "closes the track until the button lifts it"),
+            Hz("Gunman", 5.5, 7.0, "")],
            anchor=(-4.0, 8.3), over_begin=True,
-           note="End module: the button on the left opens the barrier; a gunman covers the prize."),
+           note="End module: the button on the left lifts the barrier but sends a saw across; "
+                "a gunman covers the prize."),
     Module("Ordinary4_Gunmen", "ordinary", 8, 4,
            [(14, 0, 1.2), (18, 0, 4.6), (20, 0, 7.5)],
-           [("Obstacle1_MovingLongBox", 2.5, 2.6, "moving, movingTime 1.5"),
-            ("Gunman", -6.0, 4.0, ""), ("Gunman", 6.0, 4.0, ""),
-            ("Obstacle11_SpikeWall_Stab", 7.5, 6.2, "leftSide false")],
+           [Hz("LongBox", 2.5, 2.6, "fast", movingTime=1.5),
+            Hz("Gunman", -6.0, 4.0, ""), Hz("Gunman", 6.0, 4.0, ""),
+            Hz("SpikeWall", 1, 6.2, "stabs in from the right fence")],
            anchor=(4.0, 6.8), over_begin=True, empty_end=False,
            note="End module: two gunmen flank the centre group; big groups as the prize."),
     # --- speed ---
     Module("Speed1_Boost", "speed", 7, 1,
-           [(6, 0, 0.8), (10, -3.0, 5.5), (10, 3.0, 6.4)],
-           [("SpeedPad", 0, 1.8, "full width"),
-            ("DestroyableObstacle", 0, 4.3, "wall across the track, smashed while boosting")],
+           [(6, 0, 0.8), (10, -3.5, 5.5), (10, 3.5, 6.4)],
+           [Hz("SpeedPad", 0, 1.8, "in the middle"),
+            Hz("Wall", 0, 4.3, "the boosting crowd smashes it; the lanes beside it are open"),
+            Hz("Coins", 0, 4.8, b2=5.8, count=4, note="behind the wall")],
            anchor=(-5.0, 3.2),
            note="A speed pad, then a wall the boosting crowd smashes."),
     Module("Speed2_BoostRun", "speed", 8, 2,
            [(8, 3.0, 0.9), (12, -3.0, 4.8), (10, 3.0, 7.2)],
-           [("SpeedPad", -3.0, 1.8, "left two thirds"),
-            ("Obstacle13_SpikePit", 0, 3.2, "invulnerable while boosting"),
-            ("DestroyableObstacle", 0, 4.0, ""), ("DestroyableObstacle", 0, 6.2, "")],
+           [Hz("SpeedPad", -3.0, 1.8, "left of the middle"),
+            Hz("SpikePit", 3.75, 3.2, "harmless while boosting", movingTime=1.6),
+            Hz("Wall", 0, 4.0, ""), Hz("Wall", 0, 6.2, "")],
            anchor=(5.0, 5.2),
-           note="Boost through a spike pit and two walls."),
+           note="Boost through a spike pit and two walls; without the boost, time the pit and go "
+                "round the walls."),
     Module("Speed3_BoostGauntlet", "speed", 9, 3,
-           [(10, 0, 0.9), (14, 3.0, 4.2), (12, -3.0, 8.0)],
-           [("SpeedPad", 0, 1.8, "full width"),
-            ("Obstacle8_SlamHammer", -4.0, 3.2, ""), ("Obstacle8_SlamHammer", 4.0, 5.0, ""),
-            ("DestroyableObstacle", 0, 6.8, "")],
+           [(10, 0, 0.9), (14, 3.0, 4.0), (12, -3.0, 8.0)],
+           [Hz("SpeedPad", 0, 1.8, "in the middle"),
+            Hz("Hammer", -2.5, 3.2, ""), Hz("Hammer", 2.5, 5.0, ""),
+            Hz("Crates", -2.0, 5.9, "the boost does not save a soldier from them"),
+            Hz("Wall", 0, 6.8, "")],
            anchor=(-5.0, 4.4),
-           note="Boost past two hammers (the boost ends before the second if you start it late) "
-                "and through a wall."),
+           note="Boost through two hammers and a wall, but steer round the crates between them; a "
+                "crowd that misses the pad has to time the hammers and go round the wall."),
+    # New modules go here, at the end of their kind (see the note above the list).
+    Module("Ordinary2_PulsingSpheres", "ordinary", 6, 2,
+           [(8, 3.0, 1.0), (10, -4.5, 3.5), (7, 4.5, 5.6)],
+           [Hz("PulsingSphere", -4.5, 2.6, ""), Hz("PulsingSphere", 0, 2.6, ""),
+            Hz("PulsingSphere", 4.5, 2.6, ""),
+            Hz("PulsingSphere", -2.25, 4.4, ""), Hz("PulsingSphere", 2.25, 4.4, ""),
+            Hz("Coins", 0, 3.3, b2=5.0, count=4, note="through the middle gap of the second row")],
+           anchor=(-4.5, 5.4),
+           note="Two rows of pulsing spiked balls: the gaps between them open and close together."),
+    Module("Ordinary3_SawCircuit", "ordinary", 7, 3,
+           [(8, 4.5, 1.0), (12, -3.5, 4.3), (10, 3.0, 6.3)],
+           [Hz("SawLap", -2.5, 2.6, "a saw lapping the left two thirds"),
+            Hz("StabbingSpikes", 4.0, 4.8, "the right lane after the lap"),
+            Hz("Coins", -2.5, 2.45, b2=2.75, count=2, note="inside the saw's lap")],
+           anchor=(5.0, 2.4),
+           note="A saw laps the left of the track, a stabbing grate guards the right after it: "
+                "cross from right to left between them."),
+    Module("Ordinary4_SpikeFloor", "ordinary", 8, 4,
+           [(8, -5.0, 1.2), (10, 4.5, 2.2), (12, -3.0, 5.6), (16, 0, 7.6)],
+           [Hz("FloorTrap", -2.5, 4.0, "its button by the left fence springs the field"),
+            Hz("Springs", 8, 4.0, "punch in from the right fence beside the field"),
+            Hz("Panel", 9, 6.6, "sweeps in from the right fence"),
+            Hz("Coins", -2.5, 3.7, b2=4.3, count=3, note="on the spike field")],
+           anchor=(-5.0, 6.4),
+           note="End module: a spike field springs up when its button is pressed (don't hug the "
+                "left fence after the first group); springs beside it and a sweeping wall after."),
+    Module("Speed2_FragileRun", "speed", 8, 2,
+           [(8, 0, 0.8), (10, -4.5, 4.4), (12, -4.0, 7.4)],
+           [Hz("SpeedPad", 0, 1.8, "in the middle"),
+            Hz("Wall", 0, 3.2, ""),
+            Hz("Crates", 1.5, 5.6, "crates kill even a boosting crowd; the left lane is clear"),
+            Hz("Coins", -5.0, 5.0, b2=6.6, count=5, note="down the clear left lane")],
+           anchor=(5.0, 7.0),
+           note="Boost through a wall, then steer round fragile crates, which kill even a "
+                "boosting crowd."),
+    Module("Speed4_WallBreaker", "speed", 9, 4,
+           [(10, 0, 0.7), (14, 4.0, 6.4), (16, 0, 8.6)],
+           [Hz("SpeedPad", 0, 1.7, "the only way through the walls"),
+            Hz("Wall", -3.95, 3.4, "with its twin, across the whole track", width=8.1),
+            Hz("Wall", 3.95, 3.4, "", width=8.1),
+            Hz("Crates", -3.0, 5.0, "the right lane is clear"),
+            Hz("Jail", -3.0, 7.4, "a boosting crowd runs through its bars to the prisoners",
+               prisoners=9)],
+           anchor=(4.5, 8.0),
+           note="End module: walls across the whole track that only a boosting crowd breaks, "
+                "crates that kill it anyway, and a jail it can run through."),
 ]
 
 # Bonus maps that are tracks: the final bonus (the chest) is built at their end.
 BONUS_RUNS = [
     Module("BonusRun_CoinRoad", "bonus", 10, 1,
            [(8, -3.0, 1.2), (10, 3.0, 3.2), (10, -2.0, 5.2), (12, 2.5, 7.2), (10, 0, 9.0)],
-           [("CoinRow", -5.0, 2.2, "coins all along the left lane"),
-            ("CoinRow", 5.0, 4.2, "right lane"), ("CoinRow", 0, 6.2, "centre"),
-            ("CoinRow", -4.0, 8.2, "")],
+           [Hz("Coins", -5.5, 1.8, b2=3.0, count=5, note="the left lane"),
+            Hz("Coins", 5.5, 3.8, b2=5.0, count=5, note="the right lane"),
+            Hz("Coins", 0, 5.9, b2=6.6, count=4, note="the centre"),
+            Hz("Coins", -4.5, 7.8, b2=8.6, count=4)],
            note="A bonus track without danger: gather a big crowd and the coins on the way to "
                 "the chest of the final bonus."),
 ]
@@ -549,39 +909,45 @@ LEVELS = [
     Module("Level1", "ordinary", 24, 1,
            [(4, 0, 2.6), (4, -4.0, 5.6), (5, 4.0, 8.6), (5, -3.0, 11.6), (4, -4.5, 15.0),
             (4, 4.5, 15.0), (6, 0, 19.4)],
-           [],
+           [Hz("Coins", -4.0, 6.5, x2=4.0, b2=7.7, count=5, note="from the second group to the third"),
+            Hz("Coins", 0, 16.4, b2=18.4, count=5, note="between the pair and the last group")],
            note="Steering and gathering: groups of neutrals on a clean track, left, right and "
                 "centre; the pair at box 15 asks for a choice. Small castle."),
     Module("Level2", "ordinary", 26, 1,
            [(4, 0, 2.6), (5, 3.0, 8.2), (6, -3.0, 12.4), (6, 3.0, 16.6), (8, 0, 21.6)],
-           [("Obstacle1_MovingLongBox", 2.5, 5.6, "moving, movingTime 2.5"),
-            ("Obstacle13_SpikePit", -4.0, 10.2, "movingTime 3"),
-            ("Obstacle1_MovingLongBox", 2.5, 14.5, "moving, movingTime 2"),
-            ("Obstacle13_SpikePit", 4.0, 18.8, "movingTime 2.5")],
-           note="First obstacles: sliding boxes and spike pits between the groups, always with "
-                "a safe lane beside them."),
+           [Hz("LongBox", 2.5, 5.6, "slow", movingTime=2.5),
+            Hz("SpikePit", 3.75, 10.2, "slow", movingTime=3),
+            Hz("LongBox", 2.5, 14.5, "", movingTime=2),
+            Hz("SpikePit", 3.75, 18.8, "", movingTime=2.5)],
+           note="First obstacles: sliding beams and spike pits between the groups; each one leaves "
+                "room to pass on the side it has left."),
     Module("Level3", "speed", 28, 1,
-           [(5, 0, 2.6), (6, -3.0, 7.0), (8, 3.0, 14.6), (6, -3.0, 19.4), (7, 2.0, 23.6)],
-           [("Obstacle1_MovingLongBox", 2.5, 4.8, "moving, movingTime 2.5"),
-            ("SpeedPad", 0, 10.0, "full width"),
-            ("DestroyableObstacle", 0, 12.6, "wall across the track"),
-            ("Obstacle13_SpikePit", 0, 16.8, "movingTime 2.5")],
-           note="The speed pad and a wall smashed while boosting; a boss waits at the castle."),
+           [(4, 0, 2.6), (5, -3.0, 7.0), (6, 3.0, 14.6), (5, -3.0, 19.4), (6, 2.0, 23.6)],
+           [Hz("LongBox", 2.5, 4.8, "the last level's lesson", movingTime=2.5),
+            Hz("SpeedPad", -4.8, 10.0, "three pads across the track"),
+            Hz("SpeedPad", 0, 10.0, ""), Hz("SpeedPad", 4.8, 10.0, ""),
+            Hz("Wall", -3.95, 12.6, "with its twin, across the whole track", width=8.1),
+            Hz("Wall", 3.95, 12.6, "", width=8.1),
+            Hz("Wall", 0, 20.0, "the boost still runs"),
+            Hz("Coins", 3.0, 16.0, x2=-3.0, b2=18.0, count=5, note="grabbed at full speed")],
+           note="The speed pad (no crowd can miss it) and walls smashed while boosting; the boost "
+                "lasts to the castle, where a boss waits."),
     Module("Level4", "jump", 28, 1,
-           [(5, 0, 2.6), (6, 3.0, 6.0), (8, 0, 11.8), (6, -4.0, 16.8), (6, 3.0, 21.6), (6, -2.0, 25.0)],
-           [("JumpPad", 0, 8.0, "full width"),
-            ("Obstacle13_SpikePit", 0, 9.3, "a gap of spikes, movingTime 2"),
-            ("Obstacle5_Saw_Horizontal_Movement", -6.0, 14.6, "moving, moveFromLeft, movementRange 12"),
-            ("Obstacle5_Saw_Horizontal_Movement", 6.0, 19.4, "moving, movementRange 12")],
-           note="The jump pad over a gap of spikes; two saws sweep the track afterwards."),
+           [(5, 0, 2.6), (6, 3.0, 6.0), (8, 0, 11.8), (6, -4.0, 16.8), (6, 3.0, 21.6),
+            (6, -2.0, 25.0)],
+           [jump_gap(8.0, [-4.7, 0, 4.7], "pads across the whole track"),
+            Hz("Saw", -6.0, 14.6, "left to right", to=6.0),
+            Hz("Saw", 6.0, 19.4, "right to left", to=-6.0)],
+           note="The jump pad over a gap of spikes; two saws run across the track afterwards."),
     Module("Level5", "ordinary", 30, 2,
-           [(6, 2.0, 2.6), (6, -4.0, 6.0), (8, 0, 12.4), (7, 3.0, 16.0), (8, -3.0, 20.0),
-            (8, 0, 26.2)],
-           [("TrapButton", -5.0, 7.4, "opens the spike barrier"),
-            ("Obstacle15_SpikeBarrier_Open", 0, 10.0, "pair across the track"),
-            ("Obstacle8_SlamHammer", -4.0, 14.2, ""), ("Obstacle8_SlamHammer", 4.0, 17.8, ""),
-            ("Gunman", 5.5, 22.4, "on the track's right edge")],
-           note="A trap button opens a spike barrier (the group beside it leads the player "
+           [(4, 2.0, 2.6), (5, -4.0, 6.0), (5, 0, 12.4), (4, 3.0, 16.0), (5, -3.0, 20.0),
+            (6, 0, 26.2)],
+           [Hz("Button", -3.5, 7.4, "the group beside it leads the crowd there", drives=[3]),
+            Hz("Button", 3.5, 7.4, "a second chance on the right", drives=[3]),
+            Hz("Barrier", 0, 10.0, "closes the track until a button lifts it"),
+            Hz("Hammer", -2.5, 14.2, ""), Hz("Hammer", 2.5, 17.8, ""),
+            Hz("Gunman", 5.5, 22.4, "on the track's right edge")],
+           note="A trap button lifts a spike barrier (the group beside it leads the player "
                 "there); hammers; a gunman on the track."),
 ]
 
@@ -1133,6 +1499,45 @@ def viewer_doc(names, castle="Castle1", camera_z=0.0, pitch=27.0, height=14.0, b
 # Design notes.
 
 
+OBSTACLE_KINDS = ["LongBox", "Panel", "Crusher", "BouncingSphere", "PulsingSphere", "Springs",
+                  "SawLap", "Saw", "TrapSaw", "Hammer", "Axe", "SpikeWall", "StabbingSpikes",
+                  "SpikePit", "SpikeGap", "Barrier", "SpinBarrier", "Roller", "Spinner",
+                  "SlidingSpikes", "Crates", "Jail", "Wall", "Gunman"]
+PAD_KINDS = ["SpeedPad", "JumpPads", "Button", "FloorTrap"]
+
+
+def inventory_cells(m):
+    kinds = [h.kind for h in m.hazards]
+    def listed(pool):
+        seen = []
+        for k in kinds:
+            if k in pool and USES[k] not in seen:
+                seen.append(USES[k])
+        return ", ".join(seen) or "—"
+    coins = sum(h.opts["count"] for h in m.hazards if h.kind == "Coins")
+    pickups = [f"{coins} coins"] if coins else []
+    if m.anchor:
+        pickups.append("item anchor")
+    return listed(OBSTACLE_KINDS), listed(PAD_KINDS), ", ".join(pickups) or "—"
+
+
+def module_section(title, m):
+    flags = []
+    if m.over_begin:
+        flags.append("isOverBegin")
+    if not m.empty_end:
+        flags.append("not isEmptyEnd")
+    out = [title + (f" ({', '.join(flags)})" if flags else ""), "", m.note, "",
+           f"- Neutrals: {', '.join(str(g[0]) for g in m.groups)}"
+           + "".join(f" + {h.opts['prisoners']} in the jail" for h in m.hazards
+                     if h.kind == "Jail" and h.opts.get("prisoners"))
+           + f" ({m.neutral_count()} in all)"]
+    if m.anchor:
+        out.append(f"- Item anchor: x {m.anchor[0]}, box {m.anchor[1]}")
+    out += [f"- {hazard_line(h, j + 1)}" for j, h in enumerate(m.hazards)]
+    return out + [""]
+
+
 def readme():
     kinds = ["jump", "ordinary", "speed"]
     out = ["# Track modules", "",
@@ -1140,44 +1545,41 @@ def readme():
            "A module's root is its centre and carries its `ItemMapModel`; its content spans",
            "`lenght` boxes of 6.25 units along +z. Every module has `Ground` (the track 16 wide,",
            "white fences at x = ±8, grass), `Decor`, `Neutrals` (groups of `prefabs/NeutralSoldier`),",
-           "usually an `ItemAnchor` (where a key or gift may appear) and `HazardSlots`: empty",
-           "markers named `<n>_<Obstacle>` where the obstacle pass places each hazard (nest the",
-           "obstacle prefab at the marker's position and delete the marker).", "",
+           "`Obstacles` (copies of the prefabs of `prefabs/obstacles`, `prefabs/pads`,",
+           "`prefabs/TrapButton` and `prefabs/pickups/Coin`, named `<n>_<kind>` as listed below)",
+           "and usually an `ItemAnchor` (where a key or gift may appear). Gunmen wait for the",
+           "battle's gunman prefab: until it exists they are empty markers under `HazardSlots`.", "",
            "**The order of each list in `prefabs/LevelRoot.json` is a saved format**: a saved track",
            "names modules by kind and index, so add new modules at the end of their list and never",
            "remove or reorder one.", "",
            "Difficulty guide: 1 one slow obstacle or none, 2 two obstacles or one fast one, 3 a",
            "combination that needs steering with the groups behind danger, 4 end modules that test",
-           "everything with big groups as the prize.", ""]
+           "everything with big groups as the prize.", "",
+           "Placement rules: the first hazard stands at least 1.5 boxes in; no neutral stands where",
+           "a hazard reaches (the content test runs every module's obstacles and presses every",
+           "button to check it); a jump pad throws a soldier 13.4 units from its far edge, so its",
+           "gap of spikes (still `SpikePit`s, slide switched off) lies inside that flight; every",
+           "module keeps a safe line for a player who looks ahead. A boost lasts 4.2 s, about 148",
+           "units: it carries the crowd through the rest of a speed module and into the next.", "",
+           "## Inventory", "",
+           "| List | # | Module | d | Obstacles | Pads and traps | Pickups |",
+           "|---|---|---|---|---|---|---|"]
+    for kind in kinds:
+        for i, m in enumerate([m for m in MODULES if m.kind == kind]):
+            cells = inventory_cells(m)
+            out.append(f"| {kind} | {i} | {m.name} | {m.hard} | {cells[0]} | {cells[1]} | {cells[2]} |")
+    for i, m in enumerate(LEVELS):
+        cells = inventory_cells(m)
+        out.append(f"| mapStart | {i} | Level{i + 1} | — | {cells[0]} | {cells[1]} | {cells[2]} |")
+    out.append("")
     for kind in kinds:
         out += [f"## {kind}", ""]
         for i, m in enumerate([m for m in MODULES if m.kind == kind]):
-            flags = []
-            if m.over_begin:
-                flags.append("isOverBegin")
-            if not m.empty_end:
-                flags.append("not isEmptyEnd")
-            out.append(f"### {i}. {m.name} — {m.length} boxes, difficulty {m.hard}"
-                       + (f" ({', '.join(flags)})" if flags else ""))
-            out.append("")
-            out.append(m.note)
-            out.append("")
-            out.append(f"- Neutrals: {', '.join(str(g[0]) for g in m.groups)} "
-                       f"({m.neutral_count()} in all)")
-            if m.anchor:
-                out.append(f"- Item anchor: x {m.anchor[0]}, box {m.anchor[1]}")
-            for j, (t, x, b, s) in enumerate(m.hazards):
-                out.append(f"- Hazard {j + 1}: `{t}` at x {x}, box {b}" + (f" — {s}" if s else ""))
-            out.append("")
+            out += module_section(
+                f"### {i}. {m.name} — {m.length} boxes, difficulty {m.hard}", m)
     out += ["## Handmade levels (`prefabs/levels/`)", ""]
     for i, m in enumerate(LEVELS):
-        out.append(f"### Level {i + 1} — {m.length} boxes")
-        out.append("")
-        out.append(m.note)
-        out.append("")
-        out.append(f"- Neutrals: {', '.join(str(g[0]) for g in m.groups)} ({m.neutral_count()} in all)")
-        for j, (t, x, b, s) in enumerate(m.hazards):
-            out.append(f"- Hazard {j + 1}: `{t}` at x {x}, box {b}" + (f" — {s}" if s else ""))
+        out += module_section(f"### Level {i + 1} — {m.length} boxes", m)[:-1]
         cfg = LEVEL_CONFIGS[i + 1]
         out.append(f"- Enemies (`LevelConfig/Level{i + 1}`): " + json.dumps(cfg, separators=(",", ":")))
         out.append("")
@@ -1193,9 +1595,13 @@ def readme():
     out += ["", "## Bonus track", "",
             "- `modules/bonus/BonusRun_CoinRoad`: a bonus map that is a track; the final bonus",
             "  is built at its end. " + BONUS_RUNS[0].note,
-            f"  Neutrals: {', '.join(str(g[0]) for g in BONUS_RUNS[0].groups)}; hazards: "
-            + ", ".join(f"`{t}` at x {x}, box {b}" for t, x, b, _ in BONUS_RUNS[0].hazards) + ".",
-            ""]
+            f"  Neutrals: {', '.join(str(g[0]) for g in BONUS_RUNS[0].groups)}; coin rows: "
+            + "; ".join(hazard_line(h, j + 1).split(" at ", 1)[1]
+                        for j, h in enumerate(BONUS_RUNS[0].hazards)) + ".",
+            "- The order of `mapItemBonus` is saved (the chosen bonus map's index): append only.",
+            "- `prefabs/FinalBonus`: `FinalBonusCtr` with `Chest` (children `Coins`,",
+            "  `ChestExplosion`, hidden), `Explosion` (hidden), `Points/DeployAnchor`, and the",
+            "  `FinalTrigger` (an `EndgameDetector` pre-battle trigger).", ""]
     return "\n".join(out)
 
 
