@@ -29,6 +29,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ class BotPlayer : public eng::EngineSystem {
     const BotReport& report() const { return report_; }
     // Called at the end of every run, back in the menu (tests check the saves here).
     std::function<void(const BotLevelRecord&)> onLevelEnd;
+    // Called once when the bot finishes, with exitCode().
+    std::function<void(int)> onFinish;
+    // Asks the engine to quit once the bot has finished (tests may keep stepping).
+    bool quitWhenDone = true;
     // The saved values as "key=kind:value" lines, sorted (the report's store hash).
     static std::vector<std::string> StoreLines(eng::Engine& engine);
 
@@ -128,7 +133,7 @@ class BotPlayer : public eng::EngineSystem {
     int adTries_ = 0;
     double adAskedAt_ = -1.0;
     bool adSeen_ = false;
-    bool adOnScreen_ = false;
+    std::set<const eng::GameObject*> chestsTapped_;  // this chest panel's taps (looked up only)
 
     // The run being played.
     bool inAttempt_ = false;
@@ -138,6 +143,9 @@ class BotPlayer : public eng::EngineSystem {
     int coinsAtStart_ = 0;
     eng::Stopwatch attemptWatch_;
     eng::Stopwatch frameWatch_;
+    bool frameWatchOn_ = false;
+    bool inputBound_ = false;
+    bool hasCentre_ = false;
     std::vector<float> frameMs_;
     std::map<int, int> attempts_;  // level -> runs started
     int levelsWon_ = 0;
