@@ -18,6 +18,7 @@
 
 #include "TempDir.h"
 #include "app/bot/BotPlayer.h"
+#include "platform/core/Json.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/storage/PrefStore.h"
 #include "sdk/SdkWiring.h"
@@ -137,8 +138,9 @@ TEST(BotGame, LevelsOneToEightKeepTheSavedRules) {
             }
             for (const char* key : {"mem_map_genlv", "mem_data_enemylv"}) {
                 auto it = m.find(key);
+                std::string error;
                 if (it != m.end() && !it->second.empty() &&
-                    !nlohmann::json::accept(it->second)) {
+                    (eng::ParseJson(it->second, &error), !error.empty())) {
                     faults.push_back(at + key + " is not a saved list: " + it->second);
                 }
             }
