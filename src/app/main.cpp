@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     botOptions.seed = o.seed;
     // A headless bot plays as fast as the machine goes; in a window, at a person's pace.
     o.fullSpeed = true;
+    // House ads close by themselves after a few seconds, as the bot's runs expect
+    // (a --set of its own still wins: overrides apply in order).
+    o.settings.insert(o.settings.begin(), "ads_auto_close_seconds=2");
     if (o.seed && o.headless) {
         // A repeatable run asks nothing of the network.
         o.settings.insert(o.settings.begin(), "offline=true");

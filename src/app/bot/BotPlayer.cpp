@@ -10,6 +10,7 @@
 #include "crowd/ButtonController.h"
 #include "game/GameMaster.h"
 #include "game/UIController.h"
+#include "battle/EndgameController.h"
 #include "bonus/FinalBonusCtr.h"
 #include "level/LevelController.h"
 #include "platform/core/Log.h"
@@ -32,6 +33,9 @@ constexpr double kPanelSettle = 0.8;
 // Seconds on one panel after which the bot uses the keyboard's next step instead.
 constexpr double kPanelKeyFallback = 6.0;
 constexpr double kBetweenPresses = 0.35;
+// Seconds an advert is left on screen before the bot reaches for its close button
+// (with ads_auto_close_seconds set, it closes by itself first).
+constexpr double kAdPatience = 2.5;
 // The finger's resting height on the track, as a share of the screen from the top.
 constexpr float kFingerHeight = 0.78f;
 // Steering: share of the remaining error given per frame.
@@ -192,7 +196,7 @@ bool BotPlayer::PressPoint(const eng::GameObject& button, eng::Vec2& out) const 
             topLeft.x > static_cast<float>(eng::Engine::Current().screenWidth()) || topLeft.y > h) {
             continue;
         }
-        if (IsUnder(ui->Raycast(topLeft), button)) {
+        if (IsUnder(ui->Raycast(bottomLeft), button)) {
             out = topLeft;
             return true;
         }
@@ -232,7 +236,7 @@ bool BotPlayer::StartPoint(eng::Vec2& out) const {
     for (float fy : {kFingerHeight, 0.7f, 0.65f, 0.6f, 0.55f, 0.5f, 0.85f, 0.45f, 0.4f}) {
         for (float fx : {0.5f, 0.4f, 0.6f, 0.3f, 0.7f}) {
             eng::Vec2 at(fx * w, fy * h);
-            if (IsUnder(uis->Raycast(at), area)) {
+            if (IsUnder(uis->Raycast({at.x, h - at.y}), area)) {
                 out = at;
                 return true;
             }
@@ -256,6 +260,13 @@ void BotPlayer::BeginFrame() {
     frameWatch_.Restart();
     frameWatchOn_ = inAttempt_;
 
+    if (inAttempt_ && !sawEnd_ && screen_ == Screen::Run) {
+        EndgameController* end = EndgameController::Instance.get();
+        if (end && end->CurrentState() != EndgameStates::Ready4Play &&
+            end->CurrentState() != EndgameStates::None) {
+            NoteCastle();
+        }
+    }
     Screen now = Look();
     if (now != screen_) {
         OnScreenChange(screen_, now);
@@ -270,8 +281,10 @@ void BotPlayer::BeginFrame() {
     }
     switch (screen_) {
         case Screen::Loading:
-        case Screen::Advert:
             hand_.Release();
+            break;
+        case Screen::Advert:
+            Advert();
             break;
         case Screen::Menu:
             if (ShouldStop(reason)) {
@@ -312,14 +325,7 @@ void BotPlayer::OnScreenChange(Screen from, Screen to) {
         }
     }
     if (inAttempt_ && to == Screen::Watching && !sawEnd_) {
-        sawEnd_ = true;
-        if (GameMaster* gm = GameMaster::Instance.get(); gm && gm->alliesController) {
-            int alive = 0;
-            for (const auto& m : gm->alliesController->AlliesCrowd()) {
-                alive += m ? 1 : 0;
-            }
-            current_.crowdAtCastle = alive;
-        }
+        NoteCastle();
     }
     if (inAttempt_ && current_.result == BotResult::Unfinished) {
         if (to == Screen::LosePanel) {
@@ -351,6 +357,17 @@ void BotPlayer::OnScreenChange(Screen from, Screen to) {
     }
     if (to != Screen::Run) {
         hand_.Release();
+    }
+}
+
+void BotPlayer::NoteCastle() {
+    sawEnd_ = true;
+    if (GameMaster* gm = GameMaster::Instance.get(); gm && gm->alliesController) {
+        int alive = 0;
+        for (const auto& m : gm->alliesController->AlliesCrowd()) {
+            alive += m ? 1 : 0;
+        }
+        current_.crowdAtCastle = alive;
     }
 }
 
@@ -601,6 +618,33 @@ void BotPlayer::Run() {
     at.x += px;
     hand_.MoveTo(at);
     pending_ += px / sensitivity;
+}
+
+void BotPlayer::Advert() {
+    hand_.Release();
+    lastProgress_ = Now();
+    eng::Engine& engine = eng::Engine::Current();
+    auto* ads = engine.GetSystem<eng::HouseAdPresenter>();
+    if (!ads || Waiting() || hand_.busy()) {
+        return;
+    }
+    eng::HouseAdView view = ads->view();
+    // A rewarded video is watched to its end; an interstitial closed once it lets go.
+    bool done = view.showing == eng::HouseAdKind::Rewarded ? view.completed : true;
+    if (!view.closable || !done || SinceScreen() < kAdPatience) {
+        return;
+    }
+    const float w = static_cast<float>(engine.screenWidth());
+    const float h = static_cast<float>(engine.screenHeight());
+    eng::ScreenRect safe = engine.safeArea();
+    eng::HouseAdLayout layout =
+        eng::HouseAdLayout::For(view, w, h, std::max(0.0f, h - (safe.y + safe.height)),
+                                std::max(0.0f, safe.y));
+    const eng::Vec4& r = layout.closeButton;
+    if (r.z > 0.0f && r.w > 0.0f && hand_.Tap({r.x + 0.5f * r.z, r.y + 0.5f * r.w})) {
+        eng::Log::Debug("bot: closes the advert");
+        WaitFor(kBetweenPresses);
+    }
 }
 
 void BotPlayer::BonusLevel() {

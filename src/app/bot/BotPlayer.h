@@ -90,6 +90,9 @@ class BotPlayer : public eng::EngineSystem {
     void Outfits();
     void Run();
     void BonusLevel();
+    void Advert();
+    // The crowd reached the end of the track: its size is noted once an attempt.
+    void NoteCastle();
     void Panel(Screen s);
 
     // A press (down, then up on the next frame) on the centre of `button`
