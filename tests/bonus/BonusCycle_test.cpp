@@ -4,8 +4,8 @@
 // by running the crowd into the final bonus), and the panels lead to level 4
 // in the menu with the bonus-map state back at -2.
 //
-// The defence levels need every piece of the fight (the enemies die of the
-// defenders' bullets): without the battle's units they are skipped.
+// The defence levels are played with taps on the scene's spawn button, and
+// every enemy dies of the defenders' bullets.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,8 @@
 #include "platform/core/Random.h"
 #include "platform/core/SystemRegistry.h"
 #include "platform/input/Input.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
 #include "sdk/SdkWiring.h"
 
 using tolvo::sdk::PrefsUtil;
@@ -77,6 +79,17 @@ class BonusCycle : public ::testing::TestWithParam<int> {
         return done();
     }
 
+    // A tap at the centre of a UI element, as a finger gives it.
+    void Tap(const eng::GameObject& element) {
+        eng::UiSystem::Current()->LayoutNow();
+        const eng::UiRect r = element.GetComponent<eng::RectTransform>()->GetScreenRect();
+        const eng::Vec2 at{r.center().x, static_cast<float>(engine->screenHeight()) - r.center().y};
+        input->PointerDown(at);
+        Frames(1);
+        input->PointerUp(at);
+        Frames(1);
+    }
+
     bool EndPanelOpen() const {
         eng::GameObject* win = UIController::Instance->winPanel.get();
         return win && win->activeInHierarchy();
@@ -98,10 +111,6 @@ TEST_P(BonusCycle, LevelThreeWonThenTheBonusMapThenLevelFourInTheMenu) {
     const ItemMapModel* bonusMap = levels.mapItemBonus[static_cast<size_t>(map)].get();
     ASSERT_NE(bonusMap, nullptr);
     const bool defence = bonusMap->GetComponent<BonusLevelController>() != nullptr;
-    if (defence && !bonustest::BattleUnitsMerged()) {
-        GTEST_SKIP() << "the defence level needs the battle's units (enemies, attack zones, "
-                        "firing events) to be played to its end";
-    }
 
     // Level 3 won: the battle records it and opens the reward panel.
     levels.OnWinning();
@@ -122,14 +131,15 @@ TEST_P(BonusCycle, LevelThreeWonThenTheBonusMapThenLevelFourInTheMenu) {
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->activeInHierarchy()) << "the spawn button is shown";
         auto* spawn = button->GetComponent<ButtonSpawnAlly>();
+        ASSERT_NE(spawn, nullptr) << "the scene's spawn button sends defenders";
+        ASSERT_TRUE(spawn->callFunc) << "bound by the bonus level";
+        Tap(*button);
+        EXPECT_EQ(bonus.allyCount, 1) << "a tap on the button sends a defender";
+        EXPECT_GT(bonus.CooldownLeft(), 0.0f);
         for (float t = 0.0f; t < 150.0f && GameMaster::gameStates != GameStates::ENDGAME;
              t += 1.1f) {
-            if (spawn && spawn->callFunc) {
-                Press(eng::Key::S);  // the button's keyboard path
-            } else {
-                bonus.SpawnAlly();  // a scene whose button lacks ButtonSpawnAlly
-            }
             Seconds(1.1f);
+            Tap(*button);
         }
         ASSERT_EQ(GameMaster::gameStates, GameStates::ENDGAME);
         EXPECT_EQ(bonus.enemyDeathCount, 0) << "won: every enemy is dead";

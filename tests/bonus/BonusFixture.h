@@ -142,20 +142,4 @@ class BonusScene : public gametest::GameScene {
     }
 };
 
-// True when the battle branch's EnemyController is in this build: an enemy
-// with 15 hits dies on its next frame (its skeleton does nothing).
-inline bool BattleUnitsMerged() {
-    eng::GameObject* probe = eng::GameObject::Create("Probe");
-    auto* enemy = probe->AddComponent<EnemyController>();
-    enemy->damageCount = 15;
-    eng::Ref<eng::GameObject> ref(probe);
-    eng::Engine::Current().Run(2, 1.0f / 60.0f);
-    const bool merged = !ref;
-    if (ref) {
-        eng::Destroy(ref.get());
-        eng::Engine::Current().Run(1, 1.0f / 60.0f);
-    }
-    return merged;
-}
-
 }  // namespace bonustest
