@@ -472,6 +472,11 @@ def _floor_trap(h, z):
     return nest(OB + "SpikeFloorTrap", pos=(h.x, 0, z))
 
 
+def _gunman(h, z):
+    # Turned to face the crowd: its detector, 12 before it, starts the gun fight.
+    return nest("prefabs/battle/EnemyGunman", pos=(h.x, 0, z), rot=(0, 180, 0))
+
+
 def _speed_pad(h, z):
     return nest("prefabs/pads/SpeedPad", pos=(h.x, 0, z))
 
@@ -501,7 +506,7 @@ PLACERS = {
     "SpikeWall": _spike_wall, "StabbingSpikes": _stabbing, "SpikePit": _spike_pit,
     "SpikeGap": _spike_gap, "Barrier": _barrier, "SpinBarrier": _spin_barrier, "Roller": _roller,
     "Spinner": _spinner, "SlidingSpikes": _sliding_spikes, "Crates": _crates, "Jail": _jail,
-    "Wall": _wall, "FloorTrap": _floor_trap, "SpeedPad": _speed_pad, "JumpPads": _jump_pads,
+    "Wall": _wall, "FloorTrap": _floor_trap, "Gunman": _gunman, "SpeedPad": _speed_pad, "JumpPads": _jump_pads,
 }
 
 # The part of a trap element's prefab that a script-driven button drives.
@@ -522,7 +527,7 @@ USES = {
     "SlidingSpikes": "`Obstacle_XMovement`", "Crates": "`Obstacle17_FragileObstacle`",
     "Jail": "`Obstacle_Jail`", "Wall": "destroyable wall", "FloorTrap": "trap button (animator)",
     "SpeedPad": "speed pad", "JumpPads": "jump pad", "Button": "trap button (script)",
-    "Coins": "coins", "Gunman": "gunman (marker)",
+    "Coins": "coins", "Gunman": "enemy gunman",
 }
 
 
@@ -610,14 +615,9 @@ class Module:
                 groups.append(prisoners(f"Prisoners{i + 1}", h.opts["prisoners"], h.x, self.z(h.b)))
         if groups:
             children.append(node("Neutrals", children=groups))
-        placed_nodes = [self.hazard_node(i) for i, h in enumerate(self.hazards) if h.kind != "Gunman"]
+        placed_nodes = [self.hazard_node(i) for i in range(len(self.hazards))]
         if placed_nodes:
             children.append(node("Obstacles", children=placed_nodes))
-        marks = [node(self.hazard_name(i), pos=(h.x, 0, self.z(h.b)))
-                 for i, h in enumerate(self.hazards) if h.kind == "Gunman"]
-        if marks:
-            # Gunmen come with the battle's gunman prefab; until then, where they stand.
-            children.append(node("HazardSlots", children=marks))
         if self.anchor:
             ax, ab = self.anchor
             children.append(node("ItemAnchor", pos=(ax, 0, self.z(ab))))
@@ -1547,8 +1547,9 @@ def readme():
            "white fences at x = ±8, grass), `Decor`, `Neutrals` (groups of `prefabs/NeutralSoldier`),",
            "`Obstacles` (copies of the prefabs of `prefabs/obstacles`, `prefabs/pads`,",
            "`prefabs/TrapButton` and `prefabs/pickups/Coin`, named `<n>_<kind>` as listed below)",
-           "and usually an `ItemAnchor` (where a key or gift may appear). Gunmen wait for the",
-           "battle's gunman prefab: until it exists they are empty markers under `HazardSlots`.", "",
+           "and usually an `ItemAnchor` (where a key or gift may appear). A gunman",
+           "(`prefabs/battle/EnemyGunman`) stands turned toward the crowd; its detector 12 units",
+           "before it starts a gun fight that costs the crowd one soldier.", "",
            "**The order of each list in `prefabs/LevelRoot.json` is a saved format**: a saved track",
            "names modules by kind and index, so add new modules at the end of their list and never",
            "remove or reorder one.", "",

@@ -19,6 +19,7 @@
 #include "TempDir.h"
 #include "battle/BattleController.h"
 #include "battle/EndgameController.h"
+#include "battle/GunFightDetector.h"
 #include "bonus/BonusLevelController.h"
 #include "bonus/FinalBonusCtr.h"
 #include "crowd/AlliesController.h"
@@ -249,20 +250,17 @@ bool IsAnimatorButton(const TriggerButton& b) {
     return trap && trap->gameObject().GetComponent<Animator>();
 }
 
-// The markers left for hazards whose prefab does not exist yet.
-std::vector<std::string> HazardMarkers(const GameObject& module) {
-    std::vector<std::string> out;
-    if (Transform* slots = module.transform().Find("HazardSlots")) {
-        for (Transform* marker : slots->children()) {
-            out.push_back(marker->gameObject().name);
-        }
+// The enemy gunmen of a track piece, each found by its fight detector; one that is
+// not turned toward the crowd (its detector before it) is reported and not counted.
+int Gunmen(const GameObject& root) {
+    int n = 0;
+    for (GunFightDetector* d : root.GetComponentsInChildren<GunFightDetector>(true)) {
+        const Transform* gunman = d->transform().parent();
+        bool facing = gunman && InRoot(d->gameObject()).z < InRoot(gunman->gameObject()).z - 6.0f;
+        EXPECT_TRUE(facing) << root.name << ": a gunman's detector lies behind it";
+        n += facing ? 1 : 0;
     }
-    return out;
-}
-
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() &&
-           s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return n;
 }
 
 TEST_F(Content, EveryPrefabOfTheLevelContentLoadsWithoutALogLine) {
@@ -547,7 +545,8 @@ TEST_F(Content, TheModulesHoldEveryHazardOfTheTrack) {
 
     std::set<std::pair<int, int>> kindAndDifficulty;
     std::map<std::string, std::vector<std::string>> obstacleIn;
-    int scriptButtons = 0, animatorButtons = 0, destroyable = 0, coinRows = 0, anchors = 0;
+    int scriptButtons = 0, animatorButtons = 0, destroyable = 0, coinRows = 0, anchors = 0,
+        gunmen = 0;
     for (const ItemMapModel* item : modules) {
         const GameObject& m = item->gameObject();
         SCOPED_TRACE(m.name);
@@ -574,10 +573,8 @@ TEST_F(Content, TheModulesHoldEveryHazardOfTheTrack) {
         } else if (item->type == Map_item_type::Jumping) {
             EXPECT_GE(jumps, 1) << "a jump module carries a jump pad";
         }
-        // Only gunmen, whose prefab is still to come, may wait as markers.
-        for (const std::string& marker : HazardMarkers(m)) {
-            EXPECT_TRUE(EndsWith(marker, "_Gunman")) << marker << " was never placed";
-        }
+        gunmen += Gunmen(m);
+        EXPECT_EQ(m.transform().Find("HazardSlots"), nullptr) << "a hazard left as a marker";
     }
     for (int type : {1, 2, 3}) {
         for (int hard = 1; hard <= 4; ++hard) {
@@ -592,6 +589,7 @@ TEST_F(Content, TheModulesHoldEveryHazardOfTheTrack) {
     EXPECT_GE(animatorButtons, 1) << "a trap button setting off an animated trap";
     EXPECT_GE(destroyable, 1);
     EXPECT_GE(coinRows, 1);
+    EXPECT_GE(gunmen, 1) << "an enemy gunman on the track";
     EXPECT_GE(anchors, static_cast<int>(modules.size()) / 2) << "key and gift places";
 
     // The jail holds neutrals for the crowd to free.
@@ -692,10 +690,7 @@ TEST_F(Content, HandmadeLevelsBringOneNewThingEach) {
             scriptButtons += IsScriptButton(*b) ? 1 : 0;
         }
         EXPECT_EQ(scriptButtons > 0, lesson.scriptButton);
-        std::vector<std::string> markers = HazardMarkers(m);
-        EXPECT_EQ(std::count_if(markers.begin(), markers.end(),
-                                [](const std::string& s) { return EndsWith(s, "_Gunman"); }),
-                  lesson.gunmen);
+        EXPECT_EQ(Gunmen(m), lesson.gunmen);
         if (i == 0) {
             for (BoxCollider* box : m.GetComponentsInChildren<BoxCollider>(true)) {
                 EXPECT_FALSE(IsDeadly(box->gameObject())) << "level 1 is steering and gathering";
@@ -1121,16 +1116,24 @@ TEST_F(ContentPlay, DISABLED_Survey) {
     const Run runs[] = {
         {"Jump3_DoubleJump", {0, 0, 0.8f, 2, 1.4f, 0, 4.1f, 0, 4.6f, -3, 7.5f, -2, 8, -2}},
         {"Jump3_AxeJump", {0, 0, 0.9f, 3.5f, 1.6f, 0, 3.3f, -4, 4.2f, -2.5f, 7.1f, -3, 8, -3}},
-        {"Jump4_Gauntlet", {0, 0, 1.5f, 0, 3.8f, -2, 4.3f, -3.5f, 5.0f, -4.5f, 6, -1, 8.6f, 0, 9, 0}},
+        {"Jump4_Gauntlet",
+         {0, 0, 1.5f, 0, 3.8f, -2, 4.3f, -3.5f, 5.0f, -4.5f, 6, -1, 8.6f, 0, 9, 0}},
         {"Ordinary3_AxeAndPit", {0, 0, 1.2f, 0, 3, 0, 4.5f, 2, 5.8f, 3, 7.2f, -3, 8, -3}},
         {"Ordinary3_RollingCylinder", {0, 0, 1.4f, -3.5f, 3.2f, 3, 4, 2, 6.8f, 4, 7.6f, -3, 8, -3}},
-        {"Ordinary3_FragileMaze", {0, 0, 0.8f, 0, 1.6f, -4, 3.3f, -4, 4.5f, 3.5f, 5.5f, 3.5f, 6.4f, 3, 7.5f, 3.5f, 8, 3.5f}},
+        {"Ordinary3_FragileMaze",
+         {0, 0, 0.8f, 0, 1.6f, -4, 3.3f, -4, 4.5f, 3.5f, 5.5f, 3.5f, 6.4f, 3, 7.5f, 3.5f, 8, 3.5f}},
         {"Ordinary3_StabbingSpikes", {0, 0, 0.9f, 3, 2.4f, 2, 3.9f, -3, 5.0f, 0, 6.5f, 0, 7, 0}},
-        {"Ordinary3_SawCircuit", {0, 0, 1.0f, 4, 2.6f, 4.5f, 4.0f, -3, 4.3f, -3.5f, 5.3f, -2, 6.3f, 3, 7, 3}},
-        {"Ordinary4_Jail", {0, 0, 0.9f, 0, 2.4f, 3.5f, 3.9f, -3.5f, 5.5f, -4.5f, 6.6f, -4.5f, 7.4f, 0, 8.4f, 0, 9, 0}},
-        {"Ordinary4_TrapButton", {0, 0, 1.0f, 3, 2.0f, -2, 2.4f, -3, 3.4f, -2, 4.3f, -2, 5.4f, 0, 8.1f, 2, 9, 2}},
-        {"Ordinary4_Gunmen", {0, 0, 1.2f, 0, 2.0f, -3.5f, 3.2f, -3.5f, 4.6f, 0, 6.2f, -2, 7.5f, 0, 8, 0}},
-        {"Ordinary4_SpikeFloor", {0, 0, 1.2f, -4, 2.0f, 2, 2.2f, 3.5f, 3.0f, 0, 4.0f, -2.5f, 5.6f, -3, 6.6f, -3, 7.6f, 0, 8, 0}},
+        {"Ordinary3_SawCircuit",
+         {0, 0, 1.0f, 4, 2.6f, 4.5f, 4.0f, -3, 4.3f, -3.5f, 5.3f, -2, 6.3f, 3, 7, 3}},
+        {"Ordinary4_Jail",
+         {0, 0, 0.9f, 0, 2.4f, 3.5f, 3.9f, -3.5f, 5.5f, -4.5f, 6.6f, -4.5f, 7.4f, 0, 8.4f, 0, 9,
+          0}},
+        {"Ordinary4_TrapButton",
+         {0, 0, 1.0f, 3, 2.0f, -2, 2.4f, -3, 3.4f, -2, 4.3f, -2, 5.4f, 0, 8.1f, 2, 9, 2}},
+        {"Ordinary4_Gunmen",
+         {0, 0, 1.2f, 0, 2.0f, -3.5f, 3.2f, -3.5f, 4.6f, 0, 6.2f, -2, 7.5f, 0, 8, 0}},
+        {"Ordinary4_SpikeFloor", {0,    0,     1.2f, -4, 2.0f, 2,  2.2f, 3.5f, 3.0f, 0,
+                                  4.0f, -2.5f, 5.6f, -3, 6.6f, -3, 7.6f, 0,    8,    0}},
         {"Speed3_BoostGauntlet", {0, 0, 1.8f, 0, 4.0f, 3, 5.0f, 4.5f, 6.4f, 4.5f, 8.0f, -3, 9, -3}},
         {"Speed4_WallBreaker", {0, 0, 1.7f, 0, 3.4f, 0, 4.4f, 4, 6.4f, 4, 7.4f, -1, 8.6f, 0, 9, 0}},
     };
@@ -1145,9 +1148,10 @@ TEST_F(ContentPlay, DISABLED_Survey) {
         }
         Play(careless, 12, run.module, 40.0f, 20);
         Play(decent, 12, run.module, 60.0f, 20);
-        std::printf("%-26s careless: castle %d most %d dead %d | decent: castle %d most %d dead %d %.1fs\n",
-                    run.module, careless.atCastle, careless.most, careless.dead, decent.atCastle,
-                    decent.most, decent.dead, decent.seconds);
+        std::printf(
+            "%-26s careless: castle %d most %d dead %d | decent: castle %d most %d dead %d %.1fs\n",
+            run.module, careless.atCastle, careless.most, careless.dead, decent.atCastle,
+            decent.most, decent.dead, decent.seconds);
     }
 }
 }  // namespace
