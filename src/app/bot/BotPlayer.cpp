@@ -33,6 +33,8 @@ constexpr double kPanelSettle = 0.8;
 // Seconds on one panel after which the bot uses the keyboard's next step instead.
 constexpr double kPanelKeyFallback = 6.0;
 constexpr double kBetweenPresses = 0.35;
+// Game seconds one run may take at most (a track takes under a minute, a bonus level two).
+constexpr double kAttemptLimitSeconds = 600.0;
 // Seconds an advert is left on screen before the bot reaches for its close button
 // (with ads_auto_close_seconds set, it closes by itself first).
 constexpr double kAdPatience = 2.5;
@@ -275,7 +277,8 @@ void BotPlayer::BeginFrame() {
         lastProgress_ = Now();
     }
     std::string reason;
-    if (Now() - lastProgress_ > options_.stuckSeconds) {
+    if (Now() - lastProgress_ > options_.stuckSeconds ||
+        (inAttempt_ && Now() - attemptStartUnscaled_ > kAttemptLimitSeconds)) {
         Finish(3, std::string("stuck on the ") + ScreenName(screen_));
         return;
     }
@@ -320,6 +323,10 @@ void BotPlayer::BeginFrame() {
 void BotPlayer::OnScreenChange(Screen from, Screen to) {
     eng::Log::Debug("bot: {} -> {}", ScreenName(from), ScreenName(to));
     if (to == Screen::Run || to == Screen::BonusLevel) {
+        // A run may follow the panels straight away (a bonus map after its level).
+        if (inAttempt_ && current_.result != BotResult::Unfinished) {
+            EndAttempt();
+        }
         if (!inAttempt_) {
             BeginAttempt(to == Screen::BonusLevel);
         }
@@ -377,8 +384,8 @@ void BotPlayer::BeginAttempt(bool bonusLevel) {
     current_ = BotLevelRecord{};
     current_.index = runIndex_ + 1;
     current_.level = PrefsUtil::Level.get();
-    current_.attempt = ++attempts_[current_.level];
     attemptStart_ = static_cast<double>(eng::Time::time());
+    attemptStartUnscaled_ = Now();
     coinsAtStart_ = PrefsUtil::CurrentCoinPlayer.get();
     attemptWatch_.Restart();
     frameMs_.clear();
@@ -405,6 +412,9 @@ void BotPlayer::BeginAttempt(bool bonusLevel) {
             boss = boss || (e && e->typeEnemy == 1);
         }
     }
+    // A bonus map is counted apart from the level it comes before (key -level).
+    const bool bonusMap = bonusLevel || finalBonus;
+    current_.attempt = ++attempts_[bonusMap ? -current_.level : current_.level];
     if (bonusLevel) {
         current_.kind = BotLevelKind::BonusLevel;
         current_.defenders = 0;

@@ -143,6 +143,7 @@ class BotPlayer : public eng::EngineSystem {
     bool sawEnd_ = false;
     BotLevelRecord current_;
     double attemptStart_ = 0.0;
+    double attemptStartUnscaled_ = 0.0;
     int coinsAtStart_ = 0;
     eng::Stopwatch attemptWatch_;
     eng::Stopwatch frameWatch_;
