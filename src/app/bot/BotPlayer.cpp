@@ -279,7 +279,22 @@ void BotPlayer::BeginFrame() {
     std::string reason;
     if (Now() - lastProgress_ > options_.stuckSeconds ||
         (inAttempt_ && Now() - attemptStartUnscaled_ > kAttemptLimitSeconds)) {
-        Finish(3, std::string("stuck on the ") + ScreenName(screen_));
+        std::string where = std::string("stuck on the ") + ScreenName(screen_);
+        if (GameMaster* gm = GameMaster::Instance.get(); gm && gm->alliesController) {
+            int alive = 0;
+            float z = 0.0f;
+            for (const auto& m : gm->alliesController->AlliesCrowd()) {
+                if (m) {
+                    ++alive;
+                    z = m->position().z;
+                }
+            }
+            char buf[96];
+            std::snprintf(buf, sizeof buf, " (level %d, crowd %d at z %.1f)",
+                          PrefsUtil::Level.get(), alive, static_cast<double>(z));
+            where += buf;
+        }
+        Finish(3, where);
         return;
     }
     switch (screen_) {
@@ -331,12 +346,9 @@ void BotPlayer::OnScreenChange(Screen from, Screen to) {
             BeginAttempt(to == Screen::BonusLevel);
         }
     }
-    if (inAttempt_ && to == Screen::Watching && !sawEnd_) {
-        NoteCastle();
-    }
     if (inAttempt_ && current_.result == BotResult::Unfinished) {
         if (to == Screen::LosePanel) {
-            current_.result = sawEnd_ ? BotResult::LostBattle : BotResult::LostOnTrack;
+            current_.result = BotResult::LostOnTrack;
             current_.gameSeconds = static_cast<double>(eng::Time::time()) - attemptStart_;
         } else if (to == Screen::RewardPanel || to == Screen::BonusGift ||
                    to == Screen::SurpriseGift || to == Screen::Chests) {
@@ -352,6 +364,8 @@ void BotPlayer::OnScreenChange(Screen from, Screen to) {
             EndAttempt();
         }
         freeUpgradeTried_ = false;
+        upgradesDone_ = false;
+        upgradePressed_ = false;
         jackpotDone_ = false;
         outfitAdTried_ = false;
         WaitFor(kPanelSettle);
@@ -435,6 +449,14 @@ void BotPlayer::EndAttempt() {
     ++runIndex_;
     if (current_.result == BotResult::Unfinished) {
         current_.gameSeconds = static_cast<double>(eng::Time::time()) - attemptStart_;
+    }
+    // The saved level tells a won track from a lost battle (both end on the reward panel).
+    if (current_.kind != BotLevelKind::BonusLevel && current_.kind != BotLevelKind::FinalBonus &&
+        current_.result != BotResult::Unfinished) {
+        if (current_.result != BotResult::LostOnTrack) {
+            current_.result =
+                PrefsUtil::Level.get() > current_.level ? BotResult::Won : BotResult::LostBattle;
+        }
     }
     current_.coinsAfter = PrefsUtil::CurrentCoinPlayer.get();
     current_.keysAfter = PrefsUtil::CurrentKeyPlayer.get();
@@ -532,13 +554,22 @@ void BotPlayer::Menu() {
     Card cards[] = {{ui->upgradeATKbutton.get(), PrefsUtil::ATKLevel.get()},
                     {ui->upgradeDEFbutton.get(), PrefsUtil::DEFLevel.get()},
                     {ui->upgradeCoinHavest.get(), PrefsUtil::CoinHavestLevel.get()}};
+    // The card's price: 200 coins a level, as it reads.
+    const int coins = PrefsUtil::CurrentCoinPlayer.get();
+    if (upgradePressed_ && coins >= coinsBeforeUpgrade_) {
+        upgradesDone_ = true;  // the last press bought nothing: leave the cards alone
+    }
+    upgradePressed_ = false;
     Card* best = nullptr;
     for (Card& c : cards) {
-        if (c.button && Shown(c.button) && (!best || c.level < best->level)) {
+        if (c.button && coins >= 200 * c.level && Shown(c.button) &&
+            (!best || c.level < best->level)) {
             best = &c;
         }
     }
-    if (best && Press(best->button)) {
+    if (best && !upgradesDone_ && Press(best->button)) {
+        upgradePressed_ = true;
+        coinsBeforeUpgrade_ = coins;
         return;
     }
     eng::Vec2 at;
@@ -702,8 +733,9 @@ void BotPlayer::Panel(Screen s) {
     if (!root) {
         return;
     }
-    // Chests while keys last.
-    if (s == Screen::Chests && PrefsUtil::CurrentKeyPlayer.get() > 0) {
+    // Chests while keys last: each shut chest is tapped once (one without a key, or
+    // tapped while the panel still opens, stays shut), then the panel is left.
+    if (s == Screen::Chests) {
         for (ChestController* c : root->GetComponentsInChildren<ChestController>(false)) {
             eng::GameObject* go = &c->gameObject();
             if (c->opened() || chestsTapped_.count(go)) {

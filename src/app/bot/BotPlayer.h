@@ -130,6 +130,9 @@ class BotPlayer : public eng::EngineSystem {
 
     // This menu visit.
     bool freeUpgradeTried_ = false;
+    bool upgradesDone_ = false;
+    bool upgradePressed_ = false;
+    int coinsBeforeUpgrade_ = 0;
     bool jackpotDone_ = false;
     bool outfitAdTried_ = false;
     // This panel opening.
