@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "app/bot/BotPlayer.h"
@@ -121,8 +121,11 @@ void BM_StartToMenu(benchmark::State& state) {
         state.SetIterationTime(watch.ElapsedMs() / 1000.0);
     }
 }
-BENCHMARK(BM_StartToMenu)->Name("StartToMenu")->Iterations(3)->UseManualTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_StartToMenu)
+    ->Name("StartToMenu")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

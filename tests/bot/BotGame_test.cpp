@@ -2,12 +2,12 @@
 // seeded run that repeats byte for byte (and matches its recorded hash), and a
 // game killed at random moments that keeps its saves and plays on.
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
@@ -136,12 +136,27 @@ TEST(BotGame, LevelsOneToEightKeepTheSavedRules) {
                 (castle >= 0 && level <= 9 && bonus == -2 && castle != (level - 1) / 3)) {
                 faults.push_back(at + "castle index " + std::to_string(castle));
             }
-            for (const char* key : {"mem_map_genlv", "mem_data_enemylv"}) {
-                auto it = m.find(key);
+            // The saved track: module codes "1003,2011,..." (kind * 1000 + index).
+            if (auto it = m.find("mem_map_genlv"); it != m.end() && !it->second.empty()) {
+                std::stringstream codes(it->second);
+                std::string code;
+                while (std::getline(codes, code, ',')) {
+                    bool digits =
+                        !code.empty() && code.find_first_not_of("0123456789") == std::string::npos;
+                    int v = digits ? std::stoi(code) : -1;
+                    if (v < 1000 || v >= 5000 || v % 1000 >= 100) {
+                        faults.push_back(at +
+                                         "mem_map_genlv holds a bad module code: " + it->second);
+                        break;
+                    }
+                }
+            }
+            if (auto it = m.find("mem_data_enemylv"); it != m.end() && !it->second.empty()) {
                 std::string error;
-                if (it != m.end() && !it->second.empty() &&
-                    (eng::ParseJson(it->second, &error), !error.empty())) {
-                    faults.push_back(at + key + " is not a saved list: " + it->second);
+                nlohmann::json j = eng::ParseJson(it->second, &error);
+                if (!error.empty() || !j.contains("enemys") || !j["enemys"].is_array() ||
+                    j["enemys"].empty()) {
+                    faults.push_back(at + "mem_data_enemylv is not an enemy list: " + it->second);
                 }
             }
         };
@@ -154,8 +169,8 @@ TEST(BotGame, LevelsOneToEightKeepTheSavedRules) {
     bool bonusMap = false, boss = false;
     int won = 0;
     for (const auto& r : records) {
-        bonusMap = bonusMap || r.kind == BotLevelKind::BonusLevel ||
-                   r.kind == BotLevelKind::FinalBonus;
+        bonusMap =
+            bonusMap || r.kind == BotLevelKind::BonusLevel || r.kind == BotLevelKind::FinalBonus;
         boss = boss || (r.kind == BotLevelKind::Boss && r.level == 6);
         won += (r.result == BotResult::Won || r.result == BotResult::BonusDone) ? 1 : 0;
     }
@@ -169,10 +184,10 @@ TEST(BotGame, LevelsOneToEightKeepTheSavedRules) {
 TEST(BotGame, SeededRunRepeatsByteForByte) {
     test::TempDir a, b;
     auto args = [](const test::TempDir& d) {
-        return std::vector<std::string>{"--headless", "--bot",     "--levels", "5",
-                                        "--seed",     "5",         "--data-dir", d.str(),
-                                        "--report",   d.file("report.json"), "--log-level",
-                                        "warn"};
+        return std::vector<std::string>{
+            "--headless",  "--bot",      "--levels", "5",        "--seed",
+            "5",           "--data-dir", d.str(),    "--report", d.file("report.json"),
+            "--log-level", "warn"};
     };
     ASSERT_EQ(RunBinary(args(a)), 0);
     ASSERT_EQ(RunBinary(args(b)), 0);
@@ -181,7 +196,8 @@ TEST(BotGame, SeededRunRepeatsByteForByte) {
     EXPECT_EQ(ra, rb);
     EXPECT_EQ(ReadFile(a.file("prefs.db")), ReadFile(b.file("prefs.db")))
         << "the saved store differs between two runs of one seed";
-    std::string golden = ReadFile(std::string(SIEGERUN_SOURCE_DIR) + "/tests/bot/golden_5_levels.hash");
+    std::string golden =
+        ReadFile(std::string(SIEGERUN_SOURCE_DIR) + "/tests/bot/golden_5_levels.hash");
     while (!golden.empty() && (golden.back() == '\n' || golden.back() == ' ')) {
         golden.pop_back();
     }
@@ -196,8 +212,8 @@ TEST(BotGame, SeededRunRepeatsByteForByte) {
 TEST(BotGame, KilledAtAnyMomentKeepsItsSaves) {
     test::TempDir data;
     const std::string db = data.file("prefs.db");
-    std::vector<std::string> args{"--headless", "--bot", "--seed", "3", "--data-dir", data.str(),
-                                  "--log-level", "error"};
+    std::vector<std::string> args{"--headless", "--bot",    "--seed",      "3",
+                                  "--data-dir", data.str(), "--log-level", "error"};
     int lastLevel = 1;
     // Moments spread over startup, the menu, runs and panels (a fixed, varied sequence).
     uint32_t x = 12345;
@@ -217,9 +233,16 @@ TEST(BotGame, KilledAtAnyMomentKeepsItsSaves) {
         EXPECT_TRUE(keys >= 0 && keys <= 3) << keys;
         EXPECT_GE(store.GetInt("Current_Coin_Player", 0), 0);
     }
+    // The game plays on: the bot gets through runs to a won level or gives up on
+    // one it cannot win (status 3), and either way writes its report.
     std::vector<std::string> more = args;
-    more.insert(more.end(), {"--levels", "1"});
-    EXPECT_EQ(RunBinary(more), 0) << "the game plays on after the kills";
+    more.insert(more.end(), {"--levels", "1", "--report", data.file("after.json")});
+    int code = RunBinary(more);
+    EXPECT_TRUE(code == 0 || code == 3) << code;
+    std::string error;
+    nlohmann::json after = eng::ParseJson(ReadFile(data.file("after.json")), &error);
+    ASSERT_TRUE(error.empty()) << error;
+    EXPECT_FALSE(after["levels"].empty()) << "no run was played after the kills";
     eng::PrefStore store(db);
     EXPECT_TRUE(store.quarantinedFile().empty());
     EXPECT_GE(store.GetInt("play_level", 1), lastLevel);

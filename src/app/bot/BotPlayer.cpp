@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "battle/EndgameController.h"
+#include "bonus/FinalBonusCtr.h"
 #include "crowd/AlliesController.h"
 #include "crowd/AlliesMovement.h"
 #include "crowd/ButtonController.h"
 #include "game/GameMaster.h"
 #include "game/UIController.h"
-#include "battle/EndgameController.h"
-#include "bonus/FinalBonusCtr.h"
 #include "level/LevelController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -516,10 +516,9 @@ void BotPlayer::Finish(int code, const std::string& reason) {
         std::fflush(stdout);
     }
     if (!options_.reportPath.empty()) {
-        std::string json =
-            report_.ToJson(options_.seed.value_or(0), options_.seed.has_value(),
-                           BotAdsName(options_.ads), StoreLines(engine), options_.reportTimings,
-                           reason);
+        std::string json = report_.ToJson(options_.seed.value_or(0), options_.seed.has_value(),
+                                          BotAdsName(options_.ads), StoreLines(engine),
+                                          options_.reportTimings, reason);
         std::ofstream out(options_.reportPath, std::ios::binary | std::ios::trunc);
         out << json;
         if (!out) {
@@ -678,9 +677,8 @@ void BotPlayer::Advert() {
     const float w = static_cast<float>(engine.screenWidth());
     const float h = static_cast<float>(engine.screenHeight());
     eng::ScreenRect safe = engine.safeArea();
-    eng::HouseAdLayout layout =
-        eng::HouseAdLayout::For(view, w, h, std::max(0.0f, h - (safe.y + safe.height)),
-                                std::max(0.0f, safe.y));
+    eng::HouseAdLayout layout = eng::HouseAdLayout::For(
+        view, w, h, std::max(0.0f, h - (safe.y + safe.height)), std::max(0.0f, safe.y));
     const eng::Vec4& r = layout.closeButton;
     if (r.z > 0.0f && r.w > 0.0f && hand_.Tap({r.x + 0.5f * r.z, r.y + 0.5f * r.w})) {
         eng::Log::Debug("bot: closes the advert");
@@ -776,8 +774,8 @@ void BotPlayer::Panel(Screen s) {
     if (s == Screen::RewardPanel && ui->continueBtn && Press(&ui->continueBtn->gameObject())) {
         return;
     }
-    if (eng::GameObject* next = named({"Continue", "Next", "Skip", "NoThanks", "Back", "Close",
-                                       "TryAgain", "Retry"})) {
+    if (eng::GameObject* next =
+            named({"Continue", "Next", "Skip", "NoThanks", "Back", "Close", "TryAgain", "Retry"})) {
         if (Press(next)) {
             return;
         }

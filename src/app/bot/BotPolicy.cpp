@@ -120,8 +120,8 @@ float BotPolicy::Score(const BotRunView& view, const Crowd& c, float target,
         }
         float t = timeTo(p.box.min.z);
         if (touches(t, p.box.min.x, p.box.max.x, kSoldierRadius)) {
-            score += (kSpeedPadGain + kSpeedPadGainPerSoldier * static_cast<float>(c.count)) *
-                     Weight(t);
+            score +=
+                (kSpeedPadGain + kSpeedPadGainPerSoldier * static_cast<float>(c.count)) * Weight(t);
             if (t < boostFrom) {
                 boostFrom = t;
                 boostTo = t + kBoostSeconds * view.boostFactor;  // generous: the boost is fast
@@ -184,9 +184,11 @@ bool BotPolicy::MustWait(const BotRunView& view, const Crowd& c, float target) c
         bool hitRunning = false, hitStanding = false;
         for (float t = 0.0f; t <= kLook; t += kStep) {
             eng::Vec3 d = o.velocity * t;
-            float minX = o.box.min.x + d.x - kSoldierRadius, maxX = o.box.max.x + d.x + kSoldierRadius;
+            float minX = o.box.min.x + d.x - kSoldierRadius,
+                  maxX = o.box.max.x + d.x + kSoldierRadius;
             float minY = o.box.min.y + d.y, maxY = o.box.max.y + d.y;
-            float minZ = o.box.min.z + d.z - kSoldierRadius, maxZ = o.box.max.z + d.z + kSoldierRadius;
+            float minZ = o.box.min.z + d.z - kSoldierRadius,
+                  maxZ = o.box.max.z + d.z + kSoldierRadius;
             if (minY > kSoldierHeight || maxY < 0.05f) {
                 continue;
             }
@@ -228,8 +230,7 @@ BotSteer BotPolicy::Decide(const BotRunView& view, float dt) {
             for (size_t q = 0; q < groups.back().size(); ++q) {
                 const eng::Vec2 a = view.neutrals[static_cast<size_t>(groups.back()[q])].xz;
                 for (size_t j = 0; j < n; ++j) {
-                    if (group[j] < 0 &&
-                        glm::length(view.neutrals[j].xz - a) <= kChainReach) {
+                    if (group[j] < 0 && glm::length(view.neutrals[j].xz - a) <= kChainReach) {
                         group[j] = group[i];
                         groups.back().push_back(static_cast<int>(j));
                     }

@@ -38,7 +38,7 @@ struct BotBox {
 };
 
 struct BotObstacle {
-    BotBox box;               // where it is now (world axis-aligned bounds)
+    BotBox box;                // where it is now (world axis-aligned bounds)
     eng::Vec3 velocity{0.0f};  // of the box's centre, units per second
     bool fragile = false;      // kills whoever touches it, boosting or not
     // Share of the time it was seen over each lane at a soldier's height

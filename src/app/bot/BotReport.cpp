@@ -108,9 +108,8 @@ std::string BotReport::ToJson(uint64_t seed, bool hasSeed, const std::string& ad
         row["coins"] = r.coinsAfter;
         row["keys"] = r.keysAfter;
         // Game time to the millisecond: the same on every run of a seed.
-        row["gameSeconds"] = static_cast<double>(static_cast<int64_t>(r.gameSeconds * 1000.0 +
-                                                                      0.5)) /
-                             1000.0;
+        row["gameSeconds"] =
+            static_cast<double>(static_cast<int64_t>(r.gameSeconds * 1000.0 + 0.5)) / 1000.0;
         if (timings) {
             row["wallMs"] = r.wallMs;
             row["frames"] = r.frames;

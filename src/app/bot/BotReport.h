@@ -20,11 +20,11 @@ struct BotLevelRecord {
     BotLevelKind kind = BotLevelKind::Generated;
     int attempt = 1;  // 1 = first try of this level
     BotResult result = BotResult::Unfinished;
-    int crowdAtCastle = 0;  // crowd size when it reached the end of the track (0: never)
-    int defenders = 0;      // the level's enemy records (boss included)
-    int coinsEarned = 0;    // coins at the menu again minus coins at the start
-    int coinsAfter = 0;     // coins held back in the menu
-    int keysAfter = 0;      // keys held back in the menu
+    int crowdAtCastle = 0;     // crowd size when it reached the end of the track (0: never)
+    int defenders = 0;         // the level's enemy records (boss included)
+    int coinsEarned = 0;       // coins at the menu again minus coins at the start
+    int coinsAfter = 0;        // coins held back in the menu
+    int keysAfter = 0;         // keys held back in the menu
     double gameSeconds = 0.0;  // scaled game time from the start to the end panel
     // Wall-clock figures (console, and the JSON report only with timings).
     double wallMs = 0.0;

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "crowd/AllyJumping.h"
 #include "crowd/AlliesController.h"
 #include "crowd/AlliesGathering.h"
 #include "crowd/AlliesMovement.h"
+#include "crowd/AllyJumping.h"
 #include "crowd/BoostingTrigger.h"
 #include "crowd/ItemPickUp.h"
 #include "crowd/JumperTrigger.h"
@@ -31,9 +31,9 @@ void Grow(BotBox& b, const eng::Vec3& p) {
 BotBox BoxUnder(const eng::Mat4& m, const eng::Vec3& centre, const eng::Vec3& half) {
     BotBox b{eng::Vec3(1e30f), eng::Vec3(-1e30f)};
     for (int i = 0; i < 8; ++i) {
-        eng::Vec3 corner = centre + eng::Vec3((i & 1) ? half.x : -half.x,
-                                              (i & 2) ? half.y : -half.y,
-                                              (i & 4) ? half.z : -half.z);
+        eng::Vec3 corner =
+            centre + eng::Vec3((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y,
+                               (i & 4) ? half.z : -half.z);
         eng::Vec4 w = m * eng::Vec4(corner, 1.0f);
         Grow(b, eng::Vec3(w));
     }
