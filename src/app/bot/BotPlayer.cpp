@@ -758,7 +758,7 @@ void BotPlayer::Panel(Screen s) {
         return nullptr;
     };
     if (options_.ads == BotAds::Always && adTries_ < 1 && s != Screen::Rating) {
-        if (eng::GameObject* ad = named({"WatchAds", "WatchAd", "MoreKeys"})) {
+        if (eng::GameObject* ad = named({"WatchAdsButton", "WatchAds", "WatchAd", "MoreKeys"})) {
             if (Press(ad)) {
                 ++adTries_;
                 WaitFor(1.5);
