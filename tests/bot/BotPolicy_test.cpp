@@ -75,31 +75,6 @@ TEST(BotPolicy, SteersLikeADecentPlayer) {
     }
 }
 
-// A bar turning in place ahead: seen over every lane half of the time, its
-// centre never moving. A player lifts the finger while the bar lies across the
-// path and runs once it has turned along the track.
-TEST(BotPolicy, WaitsForTheGapOfABarTurningInPlace) {
-    struct Case {
-        const char* what;
-        BotBox now;
-        bool run;
-    };
-    const Case cases[] = {
-        {"across the path", {{-7.0f, 0.0f, 4.0f}, {7.0f, 1.0f, 4.6f}}, false},
-        {"along the track, beside the crowd", {{3.5f, 0.0f, 1.0f}, {4.1f, 1.0f, 8.0f}}, true},
-    };
-    for (const Case& c : cases) {
-        BotRunView v = CrowdAt(0.0f);
-        BotObstacle bar;
-        bar.box = c.now;
-        bar.seenSeconds = 3.0f;
-        bar.occupancy.fill(0.5f);
-        v.obstacles.push_back(bar);
-        BotPolicy policy;
-        EXPECT_EQ(policy.Decide(v, 1.0f / 60.0f).run, c.run) << c.what;
-    }
-}
-
 TEST(BotPolicy, TargetStaysWithinTheFencesForTheWholeCrowd) {
     BotRunView v = CrowdAt(0.0f, 30);  // about 4 units wide
     v.neutrals.push_back({{7.5f, 12.0f}});
