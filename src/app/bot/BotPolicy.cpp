@@ -26,20 +26,6 @@ bool Overlaps(float aMin, float aMax, float bMin, float bMax) {
     return aMin < bMax && bMin < aMax;
 }
 
-// An obstacle that turns or opens in place (a spinning bar, a barrier that
-// lifts): over the crowd's lanes it is there only part of the time, so a
-// player waits for the gap instead of choosing another lane.
-bool Rhythmic(const BotObstacle& o, float left, float right) {
-    if (o.seenSeconds < 0.5f) {
-        return false;
-    }
-    float most = 0.0f;
-    for (int lane = BotLaneOf(left); lane <= BotLaneOf(right); ++lane) {
-        most = std::max(most, o.occupancy[static_cast<size_t>(lane)]);
-    }
-    return most > 0.05f && most < 0.95f;
-}
-
 }  // namespace
 
 int BotLaneOf(float x) {
@@ -192,7 +178,7 @@ bool BotPolicy::MustWait(const BotRunView& view, const Crowd& c, float target) c
         if (o.box.min.z > c.front + v * kLook + 1.0f || o.box.max.z < c.rear - 0.5f) {
             continue;
         }
-        if (glm::length(o.velocity) < 0.3f && !Rhythmic(o, c.left, c.right)) {
+        if (glm::length(o.velocity) < 0.3f) {
             continue;  // standing obstacles are the lane choice's business
         }
         bool hitRunning = false, hitStanding = false;
