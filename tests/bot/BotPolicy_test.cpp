@@ -75,6 +75,34 @@ TEST(BotPolicy, SteersLikeADecentPlayer) {
     }
 }
 
+// A spiked roller across the whole track runs toward the crowd and turns back
+// at the end of its run. Once its run has been watched, a player stops short
+// of it and lets it turn; before that, the straight line says nowhere is safe.
+TEST(BotPolicy, StopsShortOfARollerItHasWatchedTurnBack) {
+    struct Case {
+        const char* what;
+        float seenSeconds;
+        bool run;
+    };
+    const Case cases[] = {
+        {"its run watched: stop short of it", 4.0f, false},
+        {"just seen: no safe place known, run on", 0.5f, true},
+    };
+    for (const Case& c : cases) {
+        BotRunView v = CrowdAt(0.0f);
+        BotObstacle roller;
+        roller.box = {{-7.5f, 0.0f, 5.2f}, {7.5f, 1.5f, 6.8f}};
+        roller.velocity = {0.0f, 0.0f, -7.0f};
+        roller.seenSeconds = c.seenSeconds;
+        roller.occupancy.fill(0.6f);
+        roller.swept = {{-7.5f, -3.0f, 4.5f}, {7.5f, 1.5f, 16.0f}};
+        roller.hasSwept = true;
+        v.obstacles.push_back(roller);
+        BotPolicy policy;
+        EXPECT_EQ(policy.Decide(v, 1.0f / 60.0f).run, c.run) << c.what;
+    }
+}
+
 TEST(BotPolicy, TargetStaysWithinTheFencesForTheWholeCrowd) {
     BotRunView v = CrowdAt(0.0f, 30);  // about 4 units wide
     v.neutrals.push_back({{7.5f, 12.0f}});

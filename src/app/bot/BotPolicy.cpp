@@ -189,6 +189,18 @@ bool BotPolicy::MustWait(const BotRunView& view, const Crowd& c, float target) c
             float minY = o.box.min.y + d.y, maxY = o.box.max.y + d.y;
             float minZ = o.box.min.z + d.z - kSoldierRadius,
                   maxZ = o.box.max.z + d.z + kSoldierRadius;
+            if (o.hasSwept && o.seenSeconds >= kSweptTrusted) {
+                // It turns back at the ends of its track: the straight line stops there.
+                minX = std::max(minX, o.swept.min.x - kSoldierRadius);
+                maxX = std::min(maxX, o.swept.max.x + kSoldierRadius);
+                minY = std::max(minY, o.swept.min.y);
+                maxY = std::min(maxY, o.swept.max.y);
+                minZ = std::max(minZ, o.swept.min.z - kSoldierRadius);
+                maxZ = std::min(maxZ, o.swept.max.z + kSoldierRadius);
+                if (minX >= maxX || minY >= maxY || minZ >= maxZ) {
+                    continue;
+                }
+            }
             if (minY > kSoldierHeight || maxY < 0.05f) {
                 continue;
             }

@@ -45,6 +45,10 @@ struct BotObstacle {
     // (the soldier's own width counted in), 0..1.
     std::array<float, kBotLanes> occupancy{};
     float seenSeconds = 0.0f;
+    // Everywhere it has been while seen (a roller's run, a saw's track): once
+    // it has been watched for a while, where it will go stays inside this.
+    BotBox swept{};
+    bool hasSwept = false;
 };
 
 struct BotNeutral {
@@ -90,8 +94,10 @@ class BotPolicy {
     static constexpr float kChainReach = 1.25f;
     // The crowd's sideways speed when planning (units per second).
     static constexpr float kSideSpeed = 11.0f;
-    // Longest wait for one obstacle, in seconds.
-    static constexpr float kMaxWait = 4.0f;
+    // Longest wait for one obstacle, in seconds (a roller's whole cycle).
+    static constexpr float kMaxWait = 8.0f;
+    // Seconds of watching after which an obstacle's swept space is trusted.
+    static constexpr float kSweptTrusted = 3.0f;
 
     // `dt`: seconds since the last decision.
     BotSteer Decide(const BotRunView& view, float dt);

@@ -129,6 +129,12 @@ void BotSight::Observe(const AlliesController& crowd, float dt) {
         } else {
             t.velocity = eng::Vec3(0.0f);
         }
+        if (t.samples == 0) {
+            t.swept = box;
+        } else {
+            t.swept.min = glm::min(t.swept.min, box.min);
+            t.swept.max = glm::max(t.swept.max, box.max);
+        }
         t.box = box;
         t.seen = true;
         t.seenSeconds += dt;
@@ -173,6 +179,8 @@ BotRunView BotSight::View(const AlliesController& crowd, const AlliesMovement* m
         o.velocity = t.velocity;
         o.fragile = t.fragile;
         o.seenSeconds = t.seenSeconds;
+        o.swept = t.swept;
+        o.hasSwept = true;
         for (int lane = 0; lane < kBotLanes; ++lane) {
             o.occupancy[static_cast<size_t>(lane)] =
                 static_cast<float>(t.covered[static_cast<size_t>(lane)]) /

@@ -38,6 +38,7 @@ class BotSight {
         eng::Ref<eng::Collider> collider;
         bool fragile = false;
         BotBox box;
+        BotBox swept;
         eng::Vec3 velocity{0.0f};
         bool seen = false;
         std::array<int, kBotLanes> covered{};
