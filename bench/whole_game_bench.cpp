@@ -36,6 +36,15 @@ struct DataDir {
     std::string str() const { return path.string(); }
 };
 
+// User and system CPU seconds of this process: on a shared machine the wall
+// clock also counts the time other processes held the core.
+double CpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long PeakRssKb() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -69,8 +78,10 @@ void BM_BotLevels(benchmark::State& state) {
         };
         tolvo::sdk::WireServiceLayer();
         eng::Stopwatch watch;
+        double cpuBefore = CpuSeconds();
         int code = eng::RunGame(o);
         double wallMs = watch.ElapsedMs();
+        double cpuS = CpuSeconds() - cpuBefore;
         if (code != 0) {
             state.SkipWithError("the bot did not finish its levels");
             return;
@@ -89,6 +100,8 @@ void BM_BotLevels(benchmark::State& state) {
         state.counters["game_s"] = game;
         state.counters["wall_ms"] = wallMs;
         state.counters["realtime_x"] = game / (wallMs / 1000.0);
+        state.counters["realtime_x_cpu"] = game / cpuS;
+        state.counters["cpu_ms_per_game_s"] = 1000.0 * cpuS / game;
         state.counters["ms_per_level"] = runWall / static_cast<double>(records.size());
         state.counters["max_frame_ms"] = maxFrame;
         state.counters["peak_rss_mb"] = static_cast<double>(PeakRssKb()) / 1024.0;
