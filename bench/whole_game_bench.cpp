@@ -95,7 +95,7 @@ void BM_BotLevels(benchmark::State& state) {
             double& p = p99ByKind[BotLevelKindName(r.kind)];
             p = std::max(p, r.p99FrameMs);
         }
-        state.counters["levels_won"] = levels;
+        state.counters["levels_asked"] = levels;
         state.counters["runs"] = static_cast<double>(records.size());
         state.counters["game_s"] = game;
         state.counters["wall_ms"] = wallMs;
