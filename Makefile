@@ -3,7 +3,7 @@ PRESET_TEST ?= asan
 JOBS ?= $(shell nproc)
 DEPS_STAMP := build/.deps-ok
 
-.PHONY: all run test bench build release deps format clean fuzz
+.PHONY: all run test bench build release deps format clean fuzz balance
 
 all: release
 
@@ -34,6 +34,11 @@ fuzz: deps
 
 bench: release
 	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b; done
+
+# The bot plays levels 1..BALANCE_LEVELS over several seeds: docs/balance.md and its plot.
+BALANCE_LEVELS ?= 60
+balance: release
+	tools/balance --levels $(BALANCE_LEVELS)
 
 format:
 	find src tests bench -name '*.h' -o -name '*.cpp' | xargs clang-format -i

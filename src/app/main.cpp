@@ -7,6 +7,8 @@
 #include <iostream>
 #include <regex>
 
+#include "app/bot/BotPlayer.h"
+#include "platform/core/Engine.h"
 #include "platform/runtime/Runtime.h"
 #include "sdk/SdkWiring.h"
 
@@ -47,6 +49,19 @@ int main(int argc, char** argv) {
     app.add_option("--module", moduleTest,
                    "Open one track module by template name or asset path (module test mode)");
 
+    bool bot = false;
+    std::string botAds = "never";
+    BotOptions botOptions;
+    app.add_flag("--bot", bot,
+                 "A bot plays the game through the input system (watch it, or --headless)");
+    app.add_option("--bot-ads", botAds, "Whether the bot takes the ad offers: always or never")
+        ->check(CLI::IsMember({"always", "never"}));
+    app.add_option("--levels", botOptions.levels, "The bot stops after this many levels won")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--report", botOptions.reportPath, "The bot writes its JSON report here");
+    app.add_flag("--report-timings", botOptions.reportTimings,
+                 "The bot's report also holds wall-clock times (they do not repeat)");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -84,5 +99,25 @@ int main(int argc, char** argv) {
         o.settings.push_back("module_test=" + moduleTest);
     }
     tolvo::sdk::WireServiceLayer();
-    return eng::RunGame(o);
+    if (!bot) {
+        return eng::RunGame(o);
+    }
+    ParseBotAds(botAds, botOptions.ads);
+    botOptions.seed = o.seed;
+    // A headless bot plays as fast as the machine goes; in a window, at a person's pace.
+    o.fullSpeed = true;
+    // House ads close by themselves after a few seconds, as the bot's runs expect
+    // (a --set of its own still wins: overrides apply in order).
+    o.settings.insert(o.settings.begin(), "ads_auto_close_seconds=2");
+    if (o.seed && o.headless) {
+        // A repeatable run asks nothing of the network.
+        o.settings.insert(o.settings.begin(), "offline=true");
+    }
+    int botCode = 3;  // stays when stopped from outside (frame limit, Ctrl-C) first
+    o.onEngineReady = [&](eng::Engine& engine) {
+        auto* player = engine.AddSystem(std::make_unique<BotPlayer>(botOptions));
+        player->onFinish = [&botCode](int c) { botCode = c; };
+    };
+    int code = eng::RunGame(o);
+    return code != 0 ? code : botCode;
 }

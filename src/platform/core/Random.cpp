@@ -165,6 +165,10 @@ void SetFixedTimeSeed(std::optional<uint64_t> seed) {
     g_fixedTimeSeed = seed;
     g_timeSeedCount = 0;
 }
+
+std::optional<uint64_t> FixedTimeSeed() {
+    return g_fixedTimeSeed;
+}
 }  // namespace Random
 
 }  // namespace eng

@@ -77,6 +77,8 @@ inline Vec2 InsideUnitCircle() {
 // (--seed) the seeds come from that seed instead, so seeded runs repeat.
 Rng SeededFromTime();
 void SetFixedTimeSeed(std::optional<uint64_t> seed);
+// The seed set by SetFixedTimeSeed (a seeded run), if any.
+std::optional<uint64_t> FixedTimeSeed();
 }  // namespace Random
 
 }  // namespace eng

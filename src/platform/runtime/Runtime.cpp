@@ -8,12 +8,14 @@
 #include <thread>
 
 #include "platform/backend/Backend.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/SystemRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefab/PrefabLoader.h"
+#include "platform/services/TaskThread.h"
 #include "platform/storage/DataFiles.h"
 #include "platform/storage/Resources.h"
 
@@ -93,6 +95,23 @@ int RunGame(const RuntimeOptions& options) {
         backend = MakeHeadlessBackend();
     }
 
+    // A seeded headless run repeats: frame clock and lockstep service workers.
+    struct Lockstep {
+        ManualClock clock{kSeededStartMs};
+        bool on = false;
+        ~Lockstep() {
+            if (on) {
+                Clock::SetCurrent(nullptr);
+                TaskThread::SetLockstep(false);
+            }
+        }
+    } lockstep;
+    if (options.seed && backend->headless()) {
+        lockstep.on = true;
+        Clock::SetCurrent(&lockstep.clock);
+        TaskThread::SetLockstep(true);
+    }
+
     Engine engine(config);
     // Shipped defaults first, then the operator's file, then the command line.
     engine.settings().LoadFile((fs::path(engine.assetsDir()) / "settings.json").string());
@@ -115,6 +134,9 @@ int RunGame(const RuntimeOptions& options) {
         backend->Start(engine, bo);
     }
     InstallRegisteredSystems(engine, SystemFlags{backend->headless()});
+    if (options.onEngineReady) {
+        options.onEngineReady(engine);
+    }
     if (script) {
         // Either backend: the script feeds the input system as window events would.
         if (InputSystem* input = InputSystem::Current()) {
@@ -145,6 +167,7 @@ int RunGame(const RuntimeOptions& options) {
     const auto frameBudget = std::chrono::microseconds(16667);
     auto last = clock::now();
     int frame = 0;
+    double clockMs = 0.0;  // the frame clock's time since its start, exact to the frame
     while (!g_interrupted && !engine.quitRequested()) {
         if (options.frames >= 0 && frame >= options.frames) {
             break;
@@ -158,6 +181,11 @@ int RunGame(const RuntimeOptions& options) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
         }
+        if (lockstep.on) {
+            clockMs += 1000.0 / 60.0;
+            lockstep.clock.Set(kSeededStartMs + static_cast<int64_t>(clockMs));
+            TaskThread::RunDueTasks();
+        }
         engine.Step(dt);
         backend->Present(engine);
         if (frame == 0) {
@@ -165,7 +193,7 @@ int RunGame(const RuntimeOptions& options) {
             Log::Info("first frame drawn");
         }
         ++frame;
-        if (options.frames < 0 && !backend->realtime()) {
+        if (options.frames < 0 && !backend->realtime() && !options.fullSpeed) {
             // An endless headless run keeps to real time instead of spinning a core.
             std::this_thread::sleep_until(last + frameBudget);
             last = clock::now();

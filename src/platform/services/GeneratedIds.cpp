@@ -4,6 +4,7 @@
 #include <random>
 
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/services/JsonLinesLog.h"
 #include "platform/storage/DataFiles.h"
 
@@ -12,8 +13,16 @@ namespace {
 std::mutex g_randomMutex;
 
 void RandomBytes(unsigned char* out, size_t n) {
-    static std::random_device device;
     std::lock_guard lock(g_randomMutex);
+    // A seeded run (--seed) makes the same ids every time, so its saves repeat.
+    if (Random::FixedTimeSeed()) {
+        static Rng seeded(*Random::FixedTimeSeed() ^ 0x6964656E74697479ull);  // "identity"
+        for (size_t i = 0; i < n; ++i) {
+            out[i] = static_cast<unsigned char>(seeded.Next() >> 56);
+        }
+        return;
+    }
+    static std::random_device device;
     for (size_t i = 0; i < n; ++i) {
         out[i] = static_cast<unsigned char>(device() & 0xff);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // Identifiers the desktop services generate once and keep in the data folder
 // (push token, advertising identifier, device id). Random bytes come from the
-// system's random device. Thread-safe.
+// system's random device, or, in a seeded run (Random::FixedTimeSeed), from a
+// generator of that seed. Thread-safe.
 
 #include <functional>
 #include <string>

@@ -178,6 +178,10 @@ bool HouseAdLayout::Contains(const Vec4& r, Vec2 p) {
 HouseAdPresenter::HouseAdPresenter(HouseAdNetwork* network, std::weak_ptr<int> alive)
     : network_(network), alive_(std::move(alive)) {}
 
+HouseAdView HouseAdPresenter::view() const {
+    return alive_.expired() ? HouseAdView{} : network_->view();
+}
+
 void HouseAdPresenter::Render() {
     if (alive_.expired()) {
         return;

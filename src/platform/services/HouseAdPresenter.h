@@ -49,6 +49,10 @@ class HouseAdPresenter : public EngineSystem {
     void Render() override;
     int order() const override { return -50; }
 
+    // What the network shows now (nothing once the network is gone): what a
+    // player sees on screen, for the bot and tests.
+    HouseAdView view() const;
+
     // Appends the quads of `view` to `list`.
     static void Draw(const HouseAdView& view, const HouseAdLayout& layout, float width,
                      float height, UiDrawList& list);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <thread>
 
@@ -397,6 +398,34 @@ std::string PrefStore::GetString(const std::string& key, const std::string& def)
     }
     const auto* v = std::get_if<std::string>(&it->second);
     return v ? *v : def;
+}
+
+std::vector<PrefStore::Entry> PrefStore::Entries() const {
+    std::vector<Entry> out;
+    {
+        std::lock_guard lock(mutex_);
+        out.reserve(values_.size());
+        for (const auto& [key, v] : values_) {
+            Entry e;
+            e.key = key;
+            if (const auto* i = std::get_if<int32_t>(&v)) {
+                e.kind = 'i';
+                e.value = std::to_string(*i);
+            } else if (const auto* f = std::get_if<float>(&v)) {
+                char buf[32];
+                std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(*f));
+                e.kind = 'f';
+                e.value = buf;
+            } else {
+                e.kind = 's';
+                e.value = std::get<std::string>(v);
+            }
+            out.push_back(std::move(e));
+        }
+    }
+    std::sort(out.begin(), out.end(),
+              [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 bool PrefStore::HasKey(const std::string& key) const {

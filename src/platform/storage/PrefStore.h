@@ -29,6 +29,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -51,6 +52,15 @@ class PrefStore {
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
+
+    // One held value as text (dumps, checks of a saved game).
+    struct Entry {
+        std::string key;
+        char kind = 'i';  // 'i' integer, 'f' float, 's' string
+        std::string value;  // decimal; a float with 9 significant digits; a string as is
+    };
+    // Every value held, sorted by key.
+    std::vector<Entry> Entries() const;
 
     const std::string& path() const { return path_; }
     // True while values reach the file; false without a path or while running from memory.
