@@ -72,9 +72,7 @@ TEST_F(Battle, DefendersComeFromThePoolBetweenTheSpawners) {
     poolObject->SetActive(false);
     poolObject->AddComponent<PoolEnemy>()->enemyTemplate = defender;
     poolObject->SetActive(true);
-    if (PoolEnemy::Instance.get() == nullptr) {
-        GTEST_SKIP() << "PoolEnemy does not register itself in this tree yet";
-    }
+    ASSERT_NE(PoolEnemy::Instance.get(), nullptr) << "the pool registers itself when enabled";
     Member("Main Player", {0, 0, 0});
     BaseEnemyObj* boss = Defender("Boss", {0, 0, 48}, 60, 5, 1);
     boss->typeEnemy = 1;
@@ -443,9 +441,7 @@ TEST_F(Battle, TeardownHandsTheDefendersBackToThePool) {
     poolObject->SetActive(false);
     poolObject->AddComponent<PoolEnemy>()->enemyTemplate = defender;
     poolObject->SetActive(true);
-    if (PoolEnemy::Instance.get() == nullptr) {
-        GTEST_SKIP() << "PoolEnemy does not register itself in this tree yet";
-    }
+    ASSERT_NE(PoolEnemy::Instance.get(), nullptr) << "the pool registers itself when enabled";
     Member("Main Player", {0, 0, 0});
     EnemyRecord(0, 10, 1, 0);
     EnemyRecord(0, 10, 1, 0);

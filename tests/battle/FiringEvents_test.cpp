@@ -178,9 +178,7 @@ TEST_F(FiringEvents, BulletsComeThroughThePool) {
     poolObject->SetActive(false);
     poolObject->AddComponent<PoolingBullet>()->bulletTemplate = bullet;
     poolObject->SetActive(true);
-    if (PoolingBullet::Instance.get() == nullptr) {
-        GTEST_SKIP() << "PoolingBullet does not register itself in this tree yet";
-    }
+    ASSERT_NE(PoolingBullet::Instance.get(), nullptr) << "the pool registers itself when enabled";
     eng::GameObject* model = Shooter(SoldierTeam::Enemy, {0, 0, 40}, 180);
     model->AddComponent<EnemyAnimationEvent>();  // no template of its own: the pool's
     Step();
