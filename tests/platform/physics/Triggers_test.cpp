@@ -6,6 +6,7 @@
 
 #include "PhysicsTestKit.h"
 #include "platform/physics/Physics.h"
+#include "platform/tween/Tweens.h"
 
 using namespace eng;
 using Lines = std::vector<std::string>;
@@ -343,3 +344,60 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A body resting on the ground never moves its bounds, so only the trigger's
+// own moves can start a pair again: out and back along any axis, far or just
+// past the edge, in one jump or tweened slowly (less than the broadphase's
+// margin a step), is heard as Exit then Enter.
+TEST_F(Triggers, StaticTriggerMovedOutAndBackIsReenteredByARestingBody) {
+    struct Case {
+        const char* name;
+        Vec3 out;         // where the zone goes, from its start at the origin
+        int stepsPerLeg;  // 1: set at once; more: a tween over that many steps
+    };
+    const Case cases[] = {
+        {"z far", Vec3(0, 0, 4), 1},          {"z just out", Vec3(0, 0, 1.3f), 1},
+        {"z slow tween", Vec3(0, 0, 2), 100}, {"z quick tween", Vec3(0, 0, 2), 8},
+        {"x far", Vec3(4, 0, 0), 1},          {"x slow tween", Vec3(2, 0, 0), 100},
+        {"y far", Vec3(0, 4, 0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* ground = Make<BoxCollider>("ground", Vec3(0, -0.5f, 0), false, false);
+        ground->size = Vec3(20, 1, 20);
+        auto* ball = Make<SphereCollider>("ball", Vec3(0, 0.5f, 0));  // radius 0.5, resting
+        Body(ball, true);
+        auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+        zone->size = Vec3(1.5f);
+        Steps(60);  // settles
+        Lines lines = Take();
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "zone:Enter:ball"), lines.end());
+
+        auto glide = [&](Vec3 to) {
+            if (c.stepsPerLeg == 1) {
+                zone->transform().SetPosition(to);
+            } else {
+                DOMove(zone->transform(), to, 0.02f * static_cast<float>(c.stepsPerLeg));
+            }
+            Steps(c.stepsPerLeg + 5);
+        };
+        glide(c.out);
+        lines = Take();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "zone:Exit:ball"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "zone:Enter:ball"), 0);
+        glide(Vec3(0));
+        lines = Take();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "zone:Enter:ball"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "ball:Enter:zone"), 1);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"ball:Stay:zone", "zone:Stay:ball"}))
+            << "still inside";
+
+        for (Component* part : {static_cast<Component*>(ground), static_cast<Component*>(ball),
+                                static_cast<Component*>(zone)}) {
+            Destroy(&part->gameObject());
+        }
+        Steps(1);
+        Take();
+    }
+}
