@@ -401,3 +401,22 @@ TEST_F(Triggers, StaticTriggerMovedOutAndBackIsReenteredByARestingBody) {
         Take();
     }
 }
+
+// A body never triggers its own triggers: a trigger that joins a body's object
+// ends its pair with that body at once, and one that leaves it starts the pair
+// again, though neither of them moves.
+TEST_F(Triggers, TriggerJoiningOrLeavingABodyEndsOrRestartsItsPairWithIt) {
+    auto* ball = Make<SphereCollider>("ball", Vec3(0));  // radius 0.5, floating at rest
+    Body(ball);
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    Steps(2);
+    EXPECT_EQ(Take(),
+              (Lines{"ball:Enter:zone", "zone:Enter:ball", "ball:Stay:zone", "zone:Stay:ball"}));
+    zone->transform().SetParent(&ball->transform(), true);
+    Steps(3);
+    EXPECT_EQ(Take(), (Lines{"ball:Exit:zone", "zone:Exit:ball", "ball:Exit:ball"}));
+    zone->transform().SetParent(nullptr, true);
+    Steps(2);
+    EXPECT_EQ(Take(),
+              (Lines{"ball:Enter:zone", "zone:Enter:ball", "ball:Stay:zone", "zone:Stay:ball"}));
+}

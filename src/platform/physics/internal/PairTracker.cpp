@@ -58,7 +58,9 @@ void PairTracker::CollectHits() {
     const int n = s_.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = s_.dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0 || !Meets(m->getBody0(), m->getBody1(), s_.layers)) {
+        // No filter here: every pair the broad phase holds met the filter as
+        // stamped now (a changed stamp re-adds the object before the step).
+        if (m->getNumContacts() == 0) {
             continue;
         }
         // Two colliders of their own (no compound): one pair, whatever the point.
