@@ -420,3 +420,37 @@ TEST_F(Triggers, TriggerJoiningOrLeavingABodyEndsOrRestartsItsPairWithIt) {
     EXPECT_EQ(Take(),
               (Lines{"ball:Enter:zone", "zone:Enter:ball", "ball:Stay:zone", "zone:Stay:ball"}));
 }
+
+// A crowd big enough for the hit sort's bulk path, with ids past one radix
+// digit: trigger callbacks still come in ascending pair order (lower id
+// first, each pair heard by its lower side first), and a solid pair's first
+// contacts deepest first.
+TEST_F(Triggers, CrowdedCallbacksComeInPairOrderAndContactsDeepestFirst) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        names.push_back("t" + std::to_string(i));
+        Make<SphereCollider>(names.back(), Vec3(0.01f * static_cast<float>(i), 0, 0), true);
+    }
+    auto* ground = Make<BoxCollider>("ground", Vec3(0, -10.5f, 0));
+    ground->size = Vec3(20, 1, 20);
+    auto* crate = Make<BoxCollider>("crate", Vec3(0, -9.6f, 0));  // sunk, tilted into the ground
+    crate->transform().SetEulerAngles(Vec3(8, 0, 5));
+    Body(crate);
+    Steps(1);
+    Lines expected;
+    for (size_t a = 0; a < names.size(); ++a) {
+        for (size_t b = a + 1; b < names.size(); ++b) {
+            expected.push_back(names[a] + ":Enter:" + names[b]);
+            expected.push_back(names[b] + ":Enter:" + names[a]);
+        }
+    }
+    expected.push_back("ground:Collision:crate");
+    expected.push_back("crate:Collision:ground");
+    EXPECT_EQ(Take(), expected);
+    const auto& contacts = crate->GetComponent<test::Probe>()->collisions.at(0).contacts;
+    ASSERT_GE(contacts.size(), 2u);
+    for (size_t i = 1; i < contacts.size(); ++i) {
+        EXPECT_LE(contacts[i - 1].separation, contacts[i].separation) << i;
+    }
+    EXPECT_LT(contacts.front().separation, contacts.back().separation) << "depths differ";
+}
