@@ -3,7 +3,9 @@
 // body, never pairs the layer matrix separates, and only pairs that can raise
 // a callback (a trigger on either side, or a dynamic body). Bullet asks
 // the pair filter when a pair first appears in the broad phase, so ignored
-// pairs never reach the narrow phase; the dispatcher asks again before it.
+// pairs never reach the narrow phase. An object whose filter stamp changes,
+// and every object when the matrix changes, re-joins the world before the
+// next step, so each pair the broad phase holds meets the filter as it is now.
 
 #include <btBulletDynamicsCommon.h>
 
@@ -13,16 +15,14 @@ namespace eng::physics_internal {
 
 bool Meets(const btCollisionObject* a, const btCollisionObject* b, const LayerMatrix& layers);
 
+// Narrow-phases every pair the broad phase holds: the pair filter decided
+// already (Bullet's own check would drop a static trigger on a static solid).
 class LayerDispatcher final : public btCollisionDispatcher {
   public:
-    LayerDispatcher(btCollisionConfiguration* config, const LayerMatrix* layers)
-        : btCollisionDispatcher(config), layers_(layers) {}
-    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return Meets(a, b, *layers_);
+    using btCollisionDispatcher::btCollisionDispatcher;
+    bool needsCollision(const btCollisionObject*, const btCollisionObject*) override {
+        return true;
     }
-
-  private:
-    const LayerMatrix* layers_;
 };
 
 class LayerPairFilter final : public btOverlapFilterCallback {
