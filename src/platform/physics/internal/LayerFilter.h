@@ -10,10 +10,28 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics/LayerMatrix.h"
+#include "platform/physics/internal/Records.h"
 
 namespace eng::physics_internal {
 
-bool Meets(const btCollisionObject* a, const btCollisionObject* b, const LayerMatrix& layers);
+// Inline: the broad phase asks it for every overlap it finds, each step.
+inline bool Meets(const btCollisionObject* a, const btCollisionObject* b,
+                  const LayerMatrix& layers) {
+    if (!a->getUserPointer() || !b->getUserPointer()) {
+        return false;
+    }
+    const int bodyA = a->getUserIndex3();
+    if (bodyA != 0 && bodyA == b->getUserIndex3()) {
+        return false;  // two parts of one body, or a body and its own trigger
+    }
+    const int fa = a->getUserIndex2();
+    const int fb = b->getUserIndex2();
+    if (!layers.Meets(fa & kFilterLayerBits, (fa & kFilterTrigger) != 0, fb & kFilterLayerBits,
+                      (fb & kFilterTrigger) != 0)) {
+        return false;
+    }
+    return ((fa | fb) & (kFilterTrigger | kFilterDynamic)) != 0;
+}
 
 // Narrow-phases every pair the broad phase holds: the pair filter decided
 // already (Bullet's own check would drop a static trigger on a static solid).

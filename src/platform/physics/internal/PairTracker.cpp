@@ -291,7 +291,13 @@ void PairTracker::Deliver(const Event& e, bool toA) {
 void PairTracker::Send(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, Collider& self,
                        Collider& other, EventKind kind, const Collision* collision, int pair) {
     Ref<GameObject> targets[2] = {Ref<GameObject>(&self.gameObject()), nullptr};
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) {
+    // The record's body while it is current, as attachedRigidbody would find it.
+    const ColliderRec* rec = RecOf(self);
+    Rigidbody* rb =
+        rec && !rec->needsResolve && !s_.resolveAll && self.transform().parent() == rec->lastParent
+            ? (rec->body ? rec->body->rb : nullptr)
+            : self.attachedRigidbody();
+    if (rb && &rb->gameObject() != &self.gameObject()) {
         targets[1] = Ref<GameObject>(&rb->gameObject());
     }
     // Only a callback can change the scene, so everything is re-checked after each.
