@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
 namespace eng {
@@ -66,7 +67,7 @@ std::string Read(const nlohmann::json& j, InputScript::Event& e) {
             }
         }
         if (!found) {
-            return "unknown \"key\" " + k.dump() +
+            return "unknown \"key\" " + JsonPreview(k, 40) +
                    " (Space, Up, Down, Left, Right, Escape, Enter, F11, A, D, W, S, R, I)";
         }
         e.key = found->key;
@@ -125,8 +126,9 @@ InputScript InputScript::Parse(std::string_view text, std::string_view source) {
         }
         Event e;
         e.line = number;
-        nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
-        std::string problem = j.is_discarded() ? "is not JSON" : Read(j, e);
+        std::string parseError;
+        nlohmann::json j = ParseJson(line, &parseError);
+        std::string problem = j.is_discarded() ? "is not JSON (" + parseError + ")" : Read(j, e);
         if (!problem.empty()) {
             Log::Warn("{}:{}: {}; line skipped", source, number, problem);
             ++script.skipped_;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Json.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -46,16 +47,17 @@ int ReadLayer(const nlohmann::json& j, LoadContext& ctx) {
     if (j.is_string()) {
         const int layer = Layers::NameToLayer(j.get<std::string>());
         if (layer < 0) {
-            ctx.Fail("no layer named " + j.dump() + " (names must be registered before loading)");
+            ctx.Fail("no layer named " + JsonPreview(j) +
+                     " (names must be registered before loading)");
         }
         return layer;
     }
-    ctx.Fail("a layer is a name or a number, got " + j.dump());
+    ctx.Fail("a layer is a name or a number, got " + JsonPreview(j));
 }
 
 uint32_t ReadLayers(const nlohmann::json& j, LoadContext& ctx) {
     if (!j.is_array()) {
-        ctx.Fail("expected a list of layers, got " + j.dump());
+        ctx.Fail("expected a list of layers, got " + JsonPreview(j));
     }
     uint32_t mask = 0;
     for (size_t i = 0; i < j.size(); ++i) {
@@ -72,7 +74,7 @@ template <>
 struct FieldIO<LayerRule> {
     static void Read(const nlohmann::json& j, LayerRule& rule, LoadContext& ctx) {
         if (!j.is_object()) {
-            ctx.Fail("a layer rule is an object, got " + j.dump());
+            ctx.Fail("a layer rule is an object, got " + JsonPreview(j));
         }
         rule = LayerRule{};
         bool hasLayer = false;

@@ -87,6 +87,25 @@ TEST(InputScriptParse, BadLinesAreLoggedWithTheirNumberAndSkipped) {
     }
 }
 
+// A script is outside text: a line nested far too deep, or a huge bad value,
+// is one skipped line with a short log line, not a crash while reporting it.
+TEST(InputScriptParse, HostileLinesAreSkippedWithAShortLogLine) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string lines[] = {
+        R"({"t": 1, "key": )" + deep + "}",
+        R"({"t": 1, "key": ")" + std::string(50000, 'x') + R"(", "state": "down"})",
+    };
+    for (const std::string& line : lines) {
+        Log::BeginCapture();
+        InputScript s = InputScript::Parse(line + "\n" + R"({"t": 2, "up": [5, 5]})", "bot.jsonl");
+        const std::string log = Log::EndCapture();
+        EXPECT_EQ(s.events().size(), 1u);
+        EXPECT_EQ(s.skippedLines(), 1);
+        EXPECT_NE(log.find("bot.jsonl:1:"), std::string::npos) << log.substr(0, 300);
+        EXPECT_LT(log.size(), 400u) << log.substr(0, 300);
+    }
+}
+
 TEST(InputScriptParse, AMissingFileIsAnErrorAndAFileIsRead) {
     test::TempDir dir;
     std::string error;

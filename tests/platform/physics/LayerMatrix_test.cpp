@@ -201,6 +201,13 @@ TEST_F(Settings, BadRulesFailTheLoadWithTheirPath) {
         {R"([{"layer": 3, "ignores": [3]}])", "unknown key 'ignores'"},
         {R"([{"layer": 3, "only": 3}])", "expected a list of layers"},
     };
+    // A long bad value is quoted only in part.
+    const std::string longName =
+        std::string(R"([{"layer": ")") + std::string(20000, 'x') + R"(", "only": []}])";
+    PrefabResult longOne = Load(longName);
+    EXPECT_FALSE(longOne);
+    EXPECT_NE(longOne.error.find("no layer named \"xxx"), std::string::npos) << longOne.error;
+    EXPECT_LT(longOne.error.size(), 400u) << longOne.error.substr(0, 400);
     for (const auto& c : cases) {
         PrefabResult r = Load(c.rules);
         EXPECT_FALSE(r) << c.rules;

@@ -6,6 +6,7 @@
 
 #include "PhysicsTestKit.h"
 #include "platform/physics/Physics.h"
+#include "platform/tween/Tweens.h"
 
 using namespace eng;
 using Lines = std::vector<std::string>;
@@ -343,3 +344,113 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+// A body resting on the ground never moves its bounds, so only the trigger's
+// own moves can start a pair again: out and back along any axis, far or just
+// past the edge, in one jump or tweened slowly (less than the broadphase's
+// margin a step), is heard as Exit then Enter.
+TEST_F(Triggers, StaticTriggerMovedOutAndBackIsReenteredByARestingBody) {
+    struct Case {
+        const char* name;
+        Vec3 out;         // where the zone goes, from its start at the origin
+        int stepsPerLeg;  // 1: set at once; more: a tween over that many steps
+    };
+    const Case cases[] = {
+        {"z far", Vec3(0, 0, 4), 1},          {"z just out", Vec3(0, 0, 1.3f), 1},
+        {"z slow tween", Vec3(0, 0, 2), 100}, {"z quick tween", Vec3(0, 0, 2), 8},
+        {"x far", Vec3(4, 0, 0), 1},          {"x slow tween", Vec3(2, 0, 0), 100},
+        {"y far", Vec3(0, 4, 0), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* ground = Make<BoxCollider>("ground", Vec3(0, -0.5f, 0), false, false);
+        ground->size = Vec3(20, 1, 20);
+        auto* ball = Make<SphereCollider>("ball", Vec3(0, 0.5f, 0));  // radius 0.5, resting
+        Body(ball, true);
+        auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+        zone->size = Vec3(1.5f);
+        Steps(60);  // settles
+        Lines lines = Take();
+        ASSERT_NE(std::find(lines.begin(), lines.end(), "zone:Enter:ball"), lines.end());
+
+        auto glide = [&](Vec3 to) {
+            if (c.stepsPerLeg == 1) {
+                zone->transform().SetPosition(to);
+            } else {
+                DOMove(zone->transform(), to, 0.02f * static_cast<float>(c.stepsPerLeg));
+            }
+            Steps(c.stepsPerLeg + 5);
+        };
+        glide(c.out);
+        lines = Take();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "zone:Exit:ball"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "zone:Enter:ball"), 0);
+        glide(Vec3(0));
+        lines = Take();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "zone:Enter:ball"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "ball:Enter:zone"), 1);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(Lines(lines.end() - 2, lines.end()), (Lines{"ball:Stay:zone", "zone:Stay:ball"}))
+            << "still inside";
+
+        for (Component* part : {static_cast<Component*>(ground), static_cast<Component*>(ball),
+                                static_cast<Component*>(zone)}) {
+            Destroy(&part->gameObject());
+        }
+        Steps(1);
+        Take();
+    }
+}
+
+// A body never triggers its own triggers: a trigger that joins a body's object
+// ends its pair with that body at once, and one that leaves it starts the pair
+// again, though neither of them moves.
+TEST_F(Triggers, TriggerJoiningOrLeavingABodyEndsOrRestartsItsPairWithIt) {
+    auto* ball = Make<SphereCollider>("ball", Vec3(0));  // radius 0.5, floating at rest
+    Body(ball);
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    Steps(2);
+    EXPECT_EQ(Take(),
+              (Lines{"ball:Enter:zone", "zone:Enter:ball", "ball:Stay:zone", "zone:Stay:ball"}));
+    zone->transform().SetParent(&ball->transform(), true);
+    Steps(3);
+    EXPECT_EQ(Take(), (Lines{"ball:Exit:zone", "zone:Exit:ball", "ball:Exit:ball"}));
+    zone->transform().SetParent(nullptr, true);
+    Steps(2);
+    EXPECT_EQ(Take(),
+              (Lines{"ball:Enter:zone", "zone:Enter:ball", "ball:Stay:zone", "zone:Stay:ball"}));
+}
+
+// A crowd big enough for the hit sort's bulk path, with ids past one radix
+// digit: trigger callbacks still come in ascending pair order (lower id
+// first, each pair heard by its lower side first), and a solid pair's first
+// contacts deepest first.
+TEST_F(Triggers, CrowdedCallbacksComeInPairOrderAndContactsDeepestFirst) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 24; ++i) {
+        names.push_back("t" + std::to_string(i));
+        Make<SphereCollider>(names.back(), Vec3(0.01f * static_cast<float>(i), 0, 0), true);
+    }
+    auto* ground = Make<BoxCollider>("ground", Vec3(0, -10.5f, 0));
+    ground->size = Vec3(20, 1, 20);
+    auto* crate = Make<BoxCollider>("crate", Vec3(0, -9.6f, 0));  // sunk, tilted into the ground
+    crate->transform().SetEulerAngles(Vec3(8, 0, 5));
+    Body(crate);
+    Steps(1);
+    Lines expected;
+    for (size_t a = 0; a < names.size(); ++a) {
+        for (size_t b = a + 1; b < names.size(); ++b) {
+            expected.push_back(names[a] + ":Enter:" + names[b]);
+            expected.push_back(names[b] + ":Enter:" + names[a]);
+        }
+    }
+    expected.push_back("ground:Collision:crate");
+    expected.push_back("crate:Collision:ground");
+    EXPECT_EQ(Take(), expected);
+    const auto& contacts = crate->GetComponent<test::Probe>()->collisions.at(0).contacts;
+    ASSERT_GE(contacts.size(), 2u);
+    for (size_t i = 1; i < contacts.size(); ++i) {
+        EXPECT_LE(contacts[i - 1].separation, contacts[i].separation) << i;
+    }
+    EXPECT_LT(contacts.front().separation, contacts.back().separation) << "depths differ";
+}

@@ -58,7 +58,9 @@ void PairTracker::CollectHits() {
     const int n = s_.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = s_.dispatcher.getManifoldByIndexInternal(i);
-        if (m->getNumContacts() == 0 || !Meets(m->getBody0(), m->getBody1(), s_.layers)) {
+        // No filter here: every pair the broad phase holds met the filter as
+        // stamped now (a changed stamp re-adds the object before the step).
+        if (m->getNumContacts() == 0) {
             continue;
         }
         // Two colliders of their own (no compound): one pair, whatever the point.
@@ -93,13 +95,51 @@ void PairTracker::CollectHits() {
             }
         }
     }
-    // Pair order, then deepest contact first; sorting small keys, not whole hits.
-    std::sort(order_.begin(), order_.end(), [](const HitOrder& x, const HitOrder& y) {
-        if (x.key != y.key) {
-            return x.key < y.key;
-        }
+    SortHits();
+}
+
+// Pair order, then deepest contact first, then manifold order. Ids are below
+// nextId, so a pair's rank id0 * nextId + id1 keeps the key order in few bits:
+// a stable radix sort on it leaves equal pairs in manifold order, and only
+// their runs (the points of one solid pair) are sorted by depth.
+void PairTracker::SortHits() {
+    const auto byDepth = [](const HitOrder& x, const HitOrder& y) {
         return x.separation != y.separation ? x.separation < y.separation : x.hit < y.hit;
-    });
+    };
+    const uint64_t ids = s_.nextId;
+    const auto rank = [ids](uint64_t key) { return (key >> 32) * ids + (key & 0xffffffffu); };
+    if (order_.size() < 64) {
+        std::sort(order_.begin(), order_.end(), [&](const HitOrder& x, const HitOrder& y) {
+            return x.key != y.key ? x.key < y.key : byDepth(x, y);
+        });
+        return;
+    }
+    const uint64_t top = ids * ids - 1;  // nextId < 2^32, so no overflow
+    orderTmp_.resize(order_.size());
+    for (int shift = 0; shift < 64 && (top >> shift) != 0; shift += 8) {
+        uint32_t start[257] = {};
+        for (const HitOrder& h : order_) {
+            ++start[((rank(h.key) >> shift) & 255u) + 1];
+        }
+        for (size_t d = 1; d < 257; ++d) {
+            start[d] += start[d - 1];
+        }
+        for (const HitOrder& h : order_) {
+            orderTmp_[start[(rank(h.key) >> shift) & 255u]++] = h;
+        }
+        order_.swap(orderTmp_);
+    }
+    for (size_t i = 0; i < order_.size();) {
+        size_t j = i + 1;
+        while (j < order_.size() && order_[j].key == order_[i].key) {
+            ++j;
+        }
+        if (j - i > 1) {
+            std::sort(order_.begin() + static_cast<std::ptrdiff_t>(i),
+                      order_.begin() + static_cast<std::ptrdiff_t>(j), byDepth);
+        }
+        i = j;
+    }
 }
 
 // Compares this step's hits with the last step's pairs: new trigger pairs
@@ -251,7 +291,13 @@ void PairTracker::Deliver(const Event& e, bool toA) {
 void PairTracker::Send(const Ref<Collider>& selfRef, const Ref<Collider>& otherRef, Collider& self,
                        Collider& other, EventKind kind, const Collision* collision, int pair) {
     Ref<GameObject> targets[2] = {Ref<GameObject>(&self.gameObject()), nullptr};
-    if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) {
+    // The record's body while it is current, as attachedRigidbody would find it.
+    const ColliderRec* rec = RecOf(self);
+    Rigidbody* rb =
+        rec && !rec->needsResolve && !s_.resolveAll && self.transform().parent() == rec->lastParent
+            ? (rec->body ? rec->body->rb : nullptr)
+            : self.attachedRigidbody();
+    if (rb && &rb->gameObject() != &self.gameObject()) {
         targets[1] = Ref<GameObject>(&rb->gameObject());
     }
     // Only a callback can change the scene, so everything is re-checked after each.

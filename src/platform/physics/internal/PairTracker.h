@@ -97,6 +97,7 @@ class PairTracker {
 
   private:
     void CollectHits();
+    void SortHits();
     void Diff();
     void Deliver(const Event& e, bool toA);
     void PruneDeadPairs();
@@ -115,6 +116,7 @@ class PairTracker {
     // Scratch of one Dispatch, kept for its capacity.
     std::vector<Hit> hits_;        // in manifold order
     std::vector<HitOrder> order_;  // hits_ by pair, deepest first
+    std::vector<HitOrder> orderTmp_;
     std::vector<PairState> next_;
     std::vector<Event> events_;
     std::vector<EndedPair> ended_;

@@ -93,15 +93,23 @@ struct BodyRec {
 // so the broad phase reads no record: user index 2 holds the layer and the
 // trigger and dynamic flags, user index 3 the id of the body it belongs to (0:
 // none). Stamped whenever the record may have changed, before Bullet sees it.
+// An object whose stamp changes leaves the world and comes back before the
+// step, so every pair Bullet holds passes the filter as stamped now.
 constexpr int kFilterLayerBits = 31;
 constexpr int kFilterTrigger = 32;
 constexpr int kFilterDynamic = 64;
 
-inline void StampFilter(ColliderRec& r) {
-    if (r.object) {
-        r.object->setUserIndex2(r.layer | (r.trigger ? kFilterTrigger : 0));
-        r.object->setUserIndex3(r.body ? r.body->id : 0);
+// Returns whether the stamp changed.
+inline bool StampFilter(ColliderRec& r) {
+    if (!r.object) {
+        return false;
     }
+    const int filter = r.layer | (r.trigger ? kFilterTrigger : 0);
+    const int body = r.body ? r.body->id : 0;
+    const bool changed = r.object->getUserIndex2() != filter || r.object->getUserIndex3() != body;
+    r.object->setUserIndex2(filter);
+    r.object->setUserIndex3(body);
+    return changed;
 }
 
 inline void StampFilter(BodyRec& b) {

@@ -136,15 +136,14 @@ void TransformSync::Resolve(ColliderRec& r) {
 void TransformSync::SyncCollider(ColliderRec& r) {
     Collider& c = *r.collider;
     Transform& t = c.transform();
-    const bool wasTrigger = r.trigger;
-    const int wasLayer = r.layer;
     if (r.needsResolve || t.parent() != r.lastParent || c.isTrigger != r.trigger) {
         Resolve(r);
     }
     r.layer = c.gameObject().layer() & 31;
-    StampFilter(r);
-    // Bullet only asks the pair filter when a pair first appears.
-    if (r.objectInWorld && (wasTrigger != r.trigger || wasLayer != r.layer)) {
+    // Bullet only asks the pair filter when a pair first appears, and keeps the
+    // contacts of a pair the dispatcher turns down: a new layer, trigger flag
+    // or body must start the object's pairs afresh.
+    if (StampFilter(r) && r.objectInWorld) {
         RemoveObject(r);
         AddObject(r);
     }

@@ -19,7 +19,7 @@ namespace eng::physics_internal {
 struct WorldState {
     LayerMatrix layers;
     btDefaultCollisionConfiguration config;
-    LayerDispatcher dispatcher{&config, &layers};
+    LayerDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     LayerPairFilter filter{&layers};
