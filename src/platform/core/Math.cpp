@@ -61,7 +61,9 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 }
 
 Quat AngleAxis(float degrees, const Vec3& axis) {
-    return glm::angleAxis(degrees * Mathf::Deg2Rad, SafeNormalize(axis));
+    // Most axes are exact unit vectors, which SafeNormalize returns unchanged.
+    const bool unit = glm::dot(axis, axis) == 1.0f;
+    return glm::angleAxis(degrees * Mathf::Deg2Rad, unit ? axis : SafeNormalize(axis));
 }
 
 Quat Slerp(const Quat& a, const Quat& b, float t) {
