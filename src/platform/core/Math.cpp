@@ -61,7 +61,14 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
 }
 
 Quat AngleAxis(float degrees, const Vec3& axis) {
-    return glm::angleAxis(degrees * Mathf::Deg2Rad, SafeNormalize(axis));
+    // Most axes are exact unit vectors, which SafeNormalize returns unchanged.
+    const Vec3 v = glm::dot(axis, axis) == 1.0f ? axis : SafeNormalize(axis);
+    const float radians = degrees * Mathf::Deg2Rad;
+    if (radians == 0.0f) {
+        // What glm::angleAxis gives for +-0 (sin keeps the zero's sign), without the call.
+        return Quat(1.0f, v * (radians * 0.5f));
+    }
+    return glm::angleAxis(radians, v);
 }
 
 Quat Slerp(const Quat& a, const Quat& b, float t) {

@@ -3,7 +3,9 @@
 // camera-facing quads (particles) and the UI draw list. Producers (particle
 // systems in LateUpdate, the UI canvas in its system's Render pass before the
 // GL renderer) fill it; the renderer reads it and clears it at the end of the
-// frame. Headless runs fill it too, so tests can inspect what would be drawn.
+// frame. Headless engines fill it too, so tests can inspect what would be drawn,
+// except a headless game (the runtime's own engine), where nothing ever reads
+// it: there `recording` is off and producers skip their work.
 
 #include <memory>
 #include <optional>
@@ -62,6 +64,8 @@ class RenderQueue {
     // Overlays drawn above the game's UI (ads, debug); same format.
     UiDrawList ui;
     UiDrawList overlay;
+    // False: nothing reads the queue; producers leave it empty (checked per frame).
+    bool recording = true;
 
     BillboardBatch& Batch(const std::shared_ptr<Image>& texture, bool additive);
     void Clear();

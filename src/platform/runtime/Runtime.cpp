@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputScript.h"
 #include "platform/prefab/PrefabLoader.h"
+#include "platform/render/RenderWorld.h"
 #include "platform/services/TaskThread.h"
 #include "platform/storage/DataFiles.h"
 #include "platform/storage/Resources.h"
@@ -134,6 +135,11 @@ int RunGame(const RuntimeOptions& options) {
         backend->Start(engine, bo);
     }
     InstallRegisteredSystems(engine, SystemFlags{backend->headless()});
+    if (backend->headless()) {
+        if (auto* world = engine.GetSystem<RenderWorld>()) {
+            world->queue().recording = false;  // no renderer will ever read it
+        }
+    }
     if (options.onEngineReady) {
         options.onEngineReady(engine);
     }

@@ -209,8 +209,9 @@ void HouseAdPresenter::Render() {
         view = network_->view();
     }
     // Without a render world nothing would ever clear what is drawn.
-    if (engine.GetSystem<RenderWorld>()) {
-        Draw(view, layout, w, h, RenderQueue::Current().overlay);
+    RenderWorld* world = engine.GetSystem<RenderWorld>();
+    if (world && world->queue().recording) {
+        Draw(view, layout, w, h, world->queue().overlay);
     }
 }
 

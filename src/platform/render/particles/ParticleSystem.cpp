@@ -335,11 +335,14 @@ void ParticleSystem::Submit() const {
     if (!renderEnabled || particles_.empty()) {
         return;
     }
+    RenderQueue& queue = RenderQueue::Current();
+    if (!queue.recording) {
+        return;
+    }
     Vec4 spriteUv = sprite ? sprite->uv() : Vec4(0, 0, 1, 1);
     Vec3 s = glm::abs(ScaleVector());
     float sizeScale = std::max(s.x, std::max(s.y, s.z));
-    BillboardBatch& batch =
-        RenderQueue::Current().Batch(sprite ? sprite->image : nullptr, additive);
+    BillboardBatch& batch = queue.Batch(sprite ? sprite->image : nullptr, additive);
     batch.quads.reserve(batch.quads.size() + particles_.size());
     for (const Particle& p : particles_) {
         Vec4 sheet = SheetUv(p);
