@@ -15,7 +15,8 @@ Coordinates of a defence level (its root stays at the origin; the level
 generator builds it at its own pose): the defenders hold the line near z 0
 with the hero at (0, 0, 3), facing +z; the enemies march from their castle
 (z about 50) toward the attack line at z 16. The bonus camera looks from
-(0, 10.5, -6) down 30 degrees, so the screen's lower edge is near z -2.
+(0, 19.5, -12) down 30 degrees on a 16:9 screen (4 further back on a taller
+one), so the screen's lower edge is near z -4.
 
 Usage: tools/make_bonus.py [--assets DIR]
 """
@@ -382,10 +383,10 @@ def torch(name, pos):
 
 ARENA_HALF = 16.0
 HERO_Z = 3.0  # where the hero stands (the crowd's origin + 3)
-# Laid out for the bonus camera: from (0, 19.5, -6) down 30 degrees (fov 75; the
+# Laid out for the bonus camera: from (0, 19.5, -12) down 30 degrees (fov 75; the
 # follow offset is the running one, (0, 14, camZ)). On a 16:9 screen the spawn
-# button hides the ground from z 5 to 8, so the rows stand beyond it and the
-# hero at his post in the strip below it.
+# button hides the ground from z -1 to 2 and the bottom banner the ground below
+# it, so the hero's post stands just beyond the button and the rows further on.
 MARKER_Z = 12.5   # the first row; the next ones 1.5 back each
 BARRIER_Z = 14.6
 LINE_Z = 20.0     # the enemies' goal and attack line
@@ -745,7 +746,7 @@ def services():
 
 
 def viewer_bonus(module):
-    objs = environment((60, 90), (0, 5.5, 10), (0, 14, -16), 30, 75)
+    objs = environment((60, 90), (0, 5.5, 4), (0, 14, -16), 30, 75)
     objs += services() + [
         game_master(),
         node("Crowd", components=[{"type": "AlliesController"}], children=[
@@ -789,8 +790,8 @@ def readme_section(notes):
              "- The order of `mapItemBonus` is saved (the chosen bonus map's index): append only.",
              "  Today: 0 `BonusDefence`, 1 `BonusRun_CoinRoad`, 2 `BonusDefence_Bridge`.",
              "- A defence level (`BonusLevelController`; its root stays at the origin) is laid",
-             "  out for the bonus camera, from (0, 19.5, -6) down 30 degrees: the hero stands at his",
-             "  post at (0, 0, 3), below the spawn button on the screen; defenders run from",
+             "  out for the bonus camera, from (0, 19.5, -12) down 30 degrees: the hero stands at his",
+             "  post at (0, 0, 3), above the spawn button on the screen; defenders run from",
              "  `AllySpawner` (z -3, in front of the home `Gate`) to the rows of `AllyPositions`",
              "  (z 12.5, 11, 9.5; the markers' parent is turned 180 degrees, so marker 0's local",
              "  x +7 is world x -7: 8 places a row at odd x) behind the `Barrier` (z 14.6); the",

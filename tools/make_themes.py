@@ -8,10 +8,11 @@ side, as a palette looks in the game.
 
 ThemesController picks each part on its own (crowd, track with its fence,
 obstacles, landscape and fog), so every entry is chosen to go with every
-other: the crowd in cool saturated colours that stand apart from the red
-enemies and the grey neutrals, tracks in light earth tones each paired with a
-fence lighter or cooler than it, obstacles in warm danger colours, and pale
-skies for the landscape and the fog.
+other: the crowd in one clear blue (shades of it, nothing else, so the hero
+and the crowd read as one side whatever the level), tracks in mid earth tones
+darker than the grey-white neutrals and lighter than the crowd, so both stand
+out on every track, each paired with a fence lighter than it, obstacles in
+warm danger colours, and pale skies for the landscape and the fog.
 
 Usage: tools/make_themes.py [assets_dir]
 """
@@ -22,12 +23,12 @@ import sys
 
 PALETTES = [
     # name,      crowd,     track,     fence,     obstacle,  sky
-    ("Meadow",  "#2f6fe0", "#e6c88f", "#fbfaf5", "#e8432e", "#d4ebff"),
-    ("Quarry",  "#1e9be6", "#cfc9bd", "#f4f1ea", "#ff7a1a", "#e3ecf5"),
-    ("Canyon",  "#3346d6", "#e2ad84", "#fff1d6", "#c8283c", "#ffe6d0"),
-    ("Orchard", "#14a3a0", "#d3dcae", "#f6f9ea", "#e8602c", "#dcf5e4"),
-    ("Dusk",    "#6c4cf0", "#cdb8e0", "#f7f1ff", "#ff5a3c", "#ece2ff"),
-    ("Glacier", "#1a7cd9", "#d3dde9", "#9fb2cf", "#e23a5a", "#d6f0f7"),
+    ("Meadow",  "#2f6fe0", "#d6ae66", "#fbfaf5", "#e8432e", "#d4ebff"),
+    ("Quarry",  "#2563eb", "#b9a58a", "#f4f1ea", "#ff7a1a", "#e3ecf5"),
+    ("Canyon",  "#2a6cf0", "#d9956a", "#fff1d6", "#c8283c", "#ffe6d0"),
+    ("Orchard", "#1f74e0", "#a9b86e", "#f6f9ea", "#e8602c", "#dcf5e4"),
+    ("Dusk",    "#3068e8", "#c99a8f", "#f7f1ff", "#ff5a3c", "#ece2ff"),
+    ("Glacier", "#2b78e4", "#86b3a3", "#e6f0f4", "#e23a5a", "#d6f0f7"),
 ]
 
 MATERIAL_KINDS = (("Crowd", 1, 0.45), ("Track", 2, 0.05), ("Fence", 3, 0.3), ("Obstacle", 4, 0.35))
@@ -88,6 +89,9 @@ def viewer():
         for k in range(7):
             parts.append(box(f"Soldier{k}", (-1.5 + (k % 4) * 1.0, 0.6, -1.0 + (k // 4) * 1.2),
                              (0.5, 0.6, 0.5), f"themes/Crowd{name}", "Capsule"))
+        for k in range(4):
+            parts.append(box(f"Neutral{k}", (0.5 + k * 0.8, 0.6, 3.0), (0.5, 0.6, 0.5), "Neutral",
+                             "Capsule"))
         strips.append({"name": name, "position": [x, 0, 0], "children": parts})
     return {"objects": [
         {"name": "RenderSettings", "components": [{"type": "RenderSettings", "clearColor": "#bcd8f0",
@@ -113,9 +117,10 @@ Written by `tools/make_themes.py`. Each new level the `ThemesController` on the
 game master picks, each on its own, one crowd colour, one track colour with its
 paired fence colour (same index), one obstacle colour and one sky colour (the
 landscape backdrop and the fog). The entries are chosen so that any
-combination reads well: the crowd cool and saturated (apart from the red
-enemies and grey neutrals), tracks light earth tones, fences lighter or cooler
-than their track, obstacles warm, skies pale.
+combination reads well: the crowd always one clear blue (apart from the red
+enemies and grey-white neutrals), tracks mid earth tones that are darker than
+the neutrals and lighter than the crowd, fences lighter than their track,
+obstacles warm, skies pale.
 
 | Palette | Crowd | Track | Fence | Obstacle | Sky |
 |---|---|---|---|---|---|

@@ -317,7 +317,13 @@ def obstacle_prefabs():
         return node(name, pos=pos, comps=[component] if isinstance(component, dict) else component, children=[
             node("Blade", pos=(0, 1.05, 0), comps=[spinner("z", 0.35)], children=[
                 part("Disc", "SawBlade", "Steel", scale=[2.6, 2.6, 2.6]),
-                part("Hub", "Cylinder", "DarkMetal", rot=(90, 0, 0), scale=[0.6, 0.16, 0.6]),
+                # A warm body inside the steel teeth, thicker than the blade so both faces
+                # show it: grey alone reads weakly on pale tracks. The themes recolour it
+                # with the other obstacles (always a danger colour).
+                part("Body", "Cylinder", "Obstacle", pos=(0, 0, -0.15), rot=(90, 0, 0),
+                     scale=[1.95, 0.3, 1.95]),
+                part("Hub", "Cylinder", "DarkMetal", pos=(0, 0, -0.2), rot=(90, 0, 0),
+                     scale=[0.6, 0.4, 0.6]),
             ]),
             deadly((2.5, 2.3, 0.5), (0, 1.05, 0)),
         ])

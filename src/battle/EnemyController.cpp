@@ -76,6 +76,11 @@ void EnemyController::TakeDamage() {
 }
 
 void EnemyController::Die() {
+    // The dead zone may touch a body again, and hits may still land on it.
+    if (isDead) {
+        return;
+    }
+    isDead = true;
     LeaveBonusLevel(true);
 }
 

@@ -9,7 +9,8 @@
 // event's. On its 15th bullet hit it dies: death effect, out of the bonus
 // level's lists, one fewer enemy to kill, 5 coins, destroyed at once. Die()
 // is the dead zone's death: the same, without the destroy (the death effect
-// removes the body) and with the castle's shake.
+// removes the body) and with the castle's shake. Either death happens once:
+// isDead stops every later one.
 
 #include <memory>
 

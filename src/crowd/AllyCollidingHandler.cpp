@@ -46,6 +46,45 @@ void PlayEffect(eng::GameObject& fx) {
     }
 }
 
+// The scene's one delayer, shared by every soldier, so that a hit costs no
+// scene search. A scene without one is searched again only after
+// kDelayerRetry seconds (one may be added later) and reported once per engine.
+constexpr double kDelayerRetry = 1.0;
+
+BloodFXDelayer* SceneDelayer() {
+    struct Cache {
+        eng::Ref<BloodFXDelayer> delayer;
+        const eng::Engine* engine = nullptr;
+        double missedAt = -1.0;  // engine time of the last fruitless search; < 0 none
+        bool warned = false;
+    };
+    static Cache cache;
+    eng::Engine& engine = eng::Engine::Current();
+    if (cache.engine != &engine) {
+        cache = Cache{};
+        cache.engine = &engine;
+    }
+    if (BloodFXDelayer* found = cache.delayer.get()) {
+        return found;
+    }
+    const double now = engine.time();
+    if (cache.missedAt >= 0.0 && now >= cache.missedAt && now - cache.missedAt < kDelayerRetry) {
+        return nullptr;
+    }
+    cache.delayer = eng::FindObjectOfType<BloodFXDelayer>();
+    if (BloodFXDelayer* found = cache.delayer.get()) {
+        cache.missedAt = -1.0;
+        return found;
+    }
+    cache.missedAt = now;
+    if (!cache.warned) {
+        cache.warned = true;
+        eng::Log::Warn(
+            "AllyCollidingHandler: no BloodFXDelayer in the scene; bullet hits play no blood");
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 eng::Transform& AllyCollidingHandler::SoldierRoot() const {
@@ -140,8 +179,8 @@ void AllyCollidingHandler::Die(bool fragile) {
 
 void AllyCollidingHandler::Bleed() {
     if (!bloodFXDelayer) {
-        // One per game; searched for only on a hit, never by every soldier at start.
-        bloodFXDelayer = eng::FindObjectOfType<BloodFXDelayer>();
+        // One per game; looked up only on a hit, never by every soldier at start.
+        bloodFXDelayer = SceneDelayer();
     }
     BloodFXDelayer* limiter = bloodFXDelayer.get();
     if (!limiter || !limiter->IncreasePlayingAllyBloodFx()) {

@@ -16,7 +16,9 @@
 //   (a copy plays at the collider and is removed after kBloodLifetime);
 //   bloodMaterial, when set, gives it its colour (so a theme recolours it).
 // - bloodFXDelayer, when unset, is taken at Start from the game master's object
-//   (or, without a game master, the scene's one at the first hit).
+//   (or, without a game master, the scene's one at the first hit: one lookup
+//   shared by all soldiers; a scene without one is searched again at most
+//   once a second and warned about once).
 
 #include <memory>
 

@@ -37,6 +37,10 @@ constexpr float kWaitFieldOfView = 60.0f;
 constexpr float kWaitPitch = 10.0f;
 constexpr float kWaitHeight = 5.0f;
 constexpr float kRunHeight = 14.0f;
+// Where the bonus level's camera settles: 6 back from the level's own pose
+// (z 10), so that the hero's post (z 3) stands above the spawn button and the
+// bottom banner on a 16:9 screen, with the castle still in view at the top.
+const eng::Vec3 kBonusLevelLook{0.0f, 5.5f, 4.0f};
 constexpr float kRiseSeconds = 1.0f;
 
 eng::CameraFollow* Rig(CameraController* cam) {
@@ -275,7 +279,7 @@ eng::Routine GameMaster::CameraBonusLevel() {
     co_await eng::Seconds(1.0f);
     CameraController* cam = cameraController.get();
     if (eng::GameObject* target = cam ? cam->followingTarget.get() : nullptr) {
-        eng::DOMove(target->transform(), {0.0f, 5.5f, 10.0f}, 3.0f);
+        eng::DOMove(target->transform(), kBonusLevelLook, 3.0f);
     }
 }
 

@@ -129,6 +129,9 @@ void LevelController::Awake() {
 
 void LevelController::Start() {
     if (testing) {
+        // A level given with the module is the level shown and whose castle the
+        // module gets; without one the module stands in the saved level.
+        ApplyLevelTest(true);
         listCurr.clear();
         for (const auto& m : testingModules) {
             if (m) {
@@ -138,7 +141,8 @@ void LevelController::Start() {
             }
         }
         GenCastle();
-        // The module test mode writes none of the level's saved state.
+        // Beyond the level test's reset, the module test mode writes none of
+        // the level's saved state.
         GenEnemy(5);
         InstantiateMap();
     } else {
@@ -252,15 +256,22 @@ ItemMapModel* LevelController::FindModule(const std::string& nameOrPath) const {
 
 // --- the level's life ---
 
+bool LevelController::ApplyLevelTest(bool isStart) {
+    if (statusTestLevel <= 0 || (!isStart && statusTestLevel == 1) || levelTest <= 0) {
+        return false;
+    }
+    PrefsUtil::Level = levelTest;
+    PrefsUtil::MemMapgen = std::string();
+    PrefsUtil::memIdxbonusMap = -2;
+    PrefsUtil::IsSecondPlay = 0;
+    PrefsUtil::memdataenemy = std::string();
+    PrefsUtil::memCastleCurr = -1;
+    PrefsUtil::memGunBoss = -1;
+    return true;
+}
+
 void LevelController::TryLevel(int level, bool isStart) {
-    if (statusTestLevel > 0 && (isStart || statusTestLevel != 1) && levelTest > 0) {
-        PrefsUtil::Level = levelTest;
-        PrefsUtil::MemMapgen = std::string();
-        PrefsUtil::memIdxbonusMap = -2;
-        PrefsUtil::IsSecondPlay = 0;
-        PrefsUtil::memdataenemy = std::string();
-        PrefsUtil::memCastleCurr = -1;
-        PrefsUtil::memGunBoss = -1;
+    if (ApplyLevelTest(isStart)) {
         level = levelTest;
     }
     if (level < 1) {

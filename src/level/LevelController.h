@@ -137,6 +137,9 @@ class LevelController : public eng::Component {
   private:
     void SortModuleTemplates();
     void ApplyCommandLineTestModes();
+    // The level test mode's reset of the saved level state, when it applies at
+    // this build; true when it did (the level is then `levelTest`).
+    bool ApplyLevelTest(bool isStart);
     ItemMapModel* FindModule(const std::string& nameOrPath) const;
     // The template a saved code names; nullptr (and `why`) when there is none.
     ItemMapModel* TemplateOfCode(int code, std::string* why) const;

@@ -18,6 +18,7 @@
 #include "battle/RocketController.h"
 #include "bonus/BonusLevelController.h"
 #include "game/GameMaster.h"
+#include "game/PlayerStats.h"
 #include "game/SoldierModel.h"
 #include "game/Utilities.h"
 #include "platform/physics/BoxCollider.h"
@@ -221,6 +222,47 @@ TEST_F(BonusEnemy, ADeadZoneDeathLeavesTheBodyToItsDeathEffect) {
     EXPECT_TRUE(root);
     EXPECT_EQ(bonus->enemyDeathCount, 49);
     EXPECT_TRUE(bonus->listEnemies.empty());
+}
+
+// However an enemy's deaths follow each other (the dead zone again, the 15th
+// bullet hit after it or in the same frame), it is counted and paid once.
+TEST_F(BonusEnemy, DiesOnceHoweverItsDeathsFollowEachOther) {
+    struct Case {
+        const char* name;
+        int deadZoneTouches;
+        bool hitsInTheSameFrame;
+        bool hitsLater;
+    };
+    const Case cases[] = {
+        {"dead zone twice", 2, false, false},
+        {"dead zone, then 15 hits", 1, false, true},
+        {"dead zone and the 15th hit in one frame", 1, true, false},
+    };
+    auto* stats = eng::GameObject::Create("PlayerStats")->AddComponent<PlayerStats>();
+    PlayerStats::Instance = stats;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bonus->enemyDeathCount = 50;
+        const int coins = stats->currentCoins;
+        EnemyController* e = Enemy({0, 0, 20});
+        Step();
+        e->Die();
+        if (c.hitsInTheSameFrame) {
+            e->damageCount = EnemyController::kHitsToDie;
+        }
+        Step();
+        EXPECT_TRUE(e->isDead);
+        for (int i = 1; i < c.deadZoneTouches; ++i) {
+            e->Die();
+        }
+        for (int i = 0; c.hitsLater && i < EnemyController::kHitsToDie; ++i) {
+            e->TakeDamage();
+        }
+        Step(3);
+        EXPECT_EQ(bonus->enemyDeathCount, 49);
+        EXPECT_EQ(stats->currentCoins, coins + EnemyController::kCoins);
+    }
+    PlayerStats::Instance = nullptr;
 }
 
 TEST_F(BonusEnemy, AttacksTheDefendersInALoopNeverTheHeroWhileOthersStand) {

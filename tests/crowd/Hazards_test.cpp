@@ -9,6 +9,7 @@
 
 #include "CrowdFixture.h"
 #include "crowd/AllyCollidingHandler.h"
+#include "crowd/BloodFXDelayer.h"
 #include "crowd/CharactersDeathFX.h"
 #include "game/Utilities.h"
 #include "platform/core/Log.h"
@@ -221,6 +222,47 @@ TEST_F(Hazards, TenBulletsInOneStepBleedOnce) {
         EXPECT_FALSE(b->activeSelf()) << "back to the pool at once";
     }
     EXPECT_EQ(crowd->AlliesCrowd().size(), 10u) << "bullets on the track only bleed";
+}
+
+// Without a blood limiter in the scene, hits play no blood and the missing
+// limiter is reported once, not on every hit; one added later is found.
+TEST_F(Hazards, BulletsWithoutABloodLimiterWarnOnceAndFindALaterOne) {
+    eng::Destroy(blood);
+    Begin();
+    std::vector<Vec3> spots;
+    for (int i = 0; i < 5; ++i) {
+        spots.push_back({-2.0f + i, 0, 0});
+    }
+    Members(spots);
+    auto volley = [&] {
+        for (const Vec3& p : spots) {
+            GameObject* b = eng::GameObject::Create("Bullet");
+            b->SetLayer(GameLayers::ENEMY_BULLET);
+            b->transform().SetPosition(p + Vec3(0, 1, 0));
+            auto* s = b->AddComponent<eng::SphereCollider>();
+            s->isTrigger = true;
+            s->radius = 0.1f;
+        }
+        Frames(2);
+    };
+    eng::Log::BeginCapture();
+    for (int i = 0; i < 4; ++i) {
+        volley();
+    }
+    const std::string log = eng::Log::EndCapture();
+    EXPECT_EQ(Count("Blood"), 0u);
+    size_t warnings = 0;
+    for (size_t at = log.find("no BloodFXDelayer"); at != std::string::npos;
+         at = log.find("no BloodFXDelayer", at + 1)) {
+        ++warnings;
+    }
+    EXPECT_EQ(warnings, 1u) << log;
+
+    auto* later = eng::GameObject::Create("Limiter")->AddComponent<BloodFXDelayer>();
+    Frames(70);
+    volley();
+    EXPECT_EQ(later->PlayingAllyBloodFx(), 1);
+    EXPECT_EQ(Count("Blood"), 1u);
 }
 
 // The last member dying on an obstacle: the game-over path runs and its death

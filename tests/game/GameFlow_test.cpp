@@ -22,9 +22,11 @@
 #include "level/ItemMapModel.h"
 #include "level/LevelController.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/SystemRegistry.h"
 #include "platform/input/Input.h"
 #include "platform/prefab/PrefabLoader.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/PrefStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -261,6 +263,49 @@ TEST_F(GameFlow, AWonBattleShowsTheRewardPanelThenTheNextLevelInTheMenu) {
         << "level 2 is the second handmade track";
     Seconds(0.3f);
     StartRunFromTheMenu();
+}
+
+// A coin picked on the track flies into the coin counter at the top of the
+// screen, in the real scene's layout, following the camera that runs on.
+TEST_F(GameFlow, APickedCoinFliesIntoTheCoinCounter) {
+    Launch();
+    StartRunFromTheMenu();
+    eng::GameObject* tmpl = eng::Prefabs::Get("prefabs/pickups/Coin");
+    ASSERT_NE(tmpl, nullptr);
+    eng::Camera* cam = eng::Camera::main();
+    ASSERT_NE(cam, nullptr);
+    const eng::Vec3 ahead = cam->transform().position() + cam->transform().forward() * 12.0f;
+    eng::GameObject* coin =
+        eng::Instantiate(*tmpl, {ahead.x, 0.0f, ahead.z}, eng::Quat(1, 0, 0, 0));
+    eng::Transform* grab = coin->transform().Find("GrabEffect");
+    ASSERT_NE(grab, nullptr);
+    eng::Transform* flying = grab->Find("FlyingCoin");
+    ASSERT_NE(flying, nullptr);
+    eng::Ref<eng::GameObject> flyer(&flying->gameObject());
+
+    eng::GameObject* target = eng::FindWithTag("Pos_Coin");
+    ASSERT_NE(target, nullptr);
+    eng::UiSystem::Current()->LayoutNow();
+    const eng::Vec2 counter = target->GetComponent<eng::RectTransform>()->GetScreenRect().center();
+    EXPECT_GT(counter.y, 960.0f * 0.85f) << "the counter sits at the top";
+
+    eng::Log::SetLevel(eng::Log::Level::Debug);
+    eng::Log::BeginCapture();
+    grab->gameObject().SetActive(true);  // what the pickup does on contact
+    // Where it was last seen on screen, frame by frame until it is removed.
+    eng::Vec3 last = cam->WorldToScreenPoint(flyer->transform().position());
+    int frames = 0;
+    for (; flyer && frames < 120; ++frames) {
+        last = cam->WorldToScreenPoint(flyer->transform().position());
+        Frames(1);
+    }
+    const std::string log = eng::Log::EndCapture();
+    eng::Log::SetLevel(eng::Log::Level::Info);
+    EXPECT_EQ(log.find("rising instead"), std::string::npos) << log;
+    EXPECT_FALSE(flyer) << "removed on arrival";
+    EXPECT_LE(frames, 65) << "a flight of 1 s";
+    EXPECT_NEAR(last.x, counter.x, 20.0f);
+    EXPECT_NEAR(last.y, counter.y, 20.0f);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST(GameMasterRun, ABonusLevelGetsItsOwnWaitingShot) {
     game.Seconds(3.15f);
     const eng::Vec3 end = game.target->transform().position();
     EXPECT_NEAR(end.y, 5.5f, 1e-4f);
-    EXPECT_NEAR(end.z, 10.0f, 1e-4f);
+    EXPECT_NEAR(end.z, 4.0f, 1e-4f) << "back enough to show the hero's post";
 }
 
 TEST(GameMasterRun, DyingOnTheTrackEndsTheRunAndOpensTheLosePanelASecondLater) {

@@ -472,6 +472,20 @@ TEST_F(LevelTest, TheModuleTestModeBuildsOneModuleByNameOrPath) {
     EXPECT_FALSE(lc().testing);
     EXPECT_EQ(lc().listCurr[0].get(), fx->mapStart[0]) << "the saved level is played instead";
     EXPECT_EQ(log.Count("no module named or at 'NoSuchModule'"), 1u) << log.End();
+
+    // With a level given as well, the module stands in that level: the menu
+    // shows it and the module gets its castle; the enemies stay level 5's.
+    Restart();
+    PrefsUtil::Level = 2;
+    engine->settings().Set(kModuleTestSetting, "Jump3");
+    engine->settings().Set("level_test", 7);
+    fx->StartGame();
+    ASSERT_TRUE(lc().testing);
+    ASSERT_EQ(lc().listCurr.size(), 1u);
+    EXPECT_EQ(lc().listCurr[0].get(), fx->mapItemJump[3]);
+    EXPECT_EQ(PrefsUtil::Level, 7);
+    EXPECT_EQ(lc().idxCastleCurr, 2) << "level 7's castle";
+    EXPECT_EQ(lc().ListEnemys.size(), 10u);
 }
 
 }  // namespace

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Random.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
@@ -117,4 +125,83 @@ TEST_F(Themes, EmptyListsKeepTheirColours) {
     EXPECT_EQ(path->color, before);
     EXPECT_EQ(ally->color, ColorFromHex("#000001"));
     EXPECT_EQ(landscape->color, Colors::White);
+}
+
+namespace {
+
+// Relative luminance of an sRGB colour.
+float Luminance(const Color& c) {
+    auto lin = [](float v) {
+        return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+float Contrast(const Color& a, const Color& b) {
+    const float la = Luminance(a) + 0.05f, lb = Luminance(b) + 0.05f;
+    return std::max(la, lb) / std::min(la, lb);
+}
+float HueDegrees(const Color& c) {
+    const float mx = std::max({c.r, c.g, c.b}), mn = std::min({c.r, c.g, c.b});
+    const float d = mx - mn;
+    if (d <= 0.0f) {
+        return 0.0f;
+    }
+    float h = mx == c.r ? std::fmod((c.g - c.b) / d, 6.0f)
+                        : (mx == c.g ? (c.b - c.r) / d + 2.0f : (c.r - c.g) / d + 4.0f);
+    h *= 60.0f;
+    return h < 0.0f ? h + 360.0f : h;
+}
+
+// The game scene's ThemesController component, as the scene file gives it.
+nlohmann::json SceneThemes(const std::string& assets) {
+    std::ifstream in(assets + "/scene.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    nlohmann::json scene = ParseJson(text.str(), &error);
+    EXPECT_TRUE(error.empty()) << error;
+    nlohmann::json found;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object() && j.value("type", "") == "ThemesController") {
+            found = j;
+        }
+        if (j.is_object() || j.is_array()) {
+            for (const auto& v : j) {
+                walk(v);
+            }
+        }
+    };
+    walk(scene);
+    return found;
+}
+
+}  // namespace
+
+// Whatever the palette, the crowd (and so the hero) is one clear blue, and both
+// the crowd and the grey-white neutrals stand out from the track they run on.
+TEST(ThemeContent, TheCrowdStaysBlueAndNeutralsAndCrowdReadOnEveryTrack) {
+    Engine engine;
+    const nlohmann::json themes = SceneThemes(engine.assetsDir());
+    ASSERT_TRUE(themes.is_object()) << "no ThemesController in the game scene";
+    const auto crowds = themes.at("allyMaterials");
+    const auto tracks = themes.at("runningPathMaterials");
+    ASSERT_FALSE(crowds.empty());
+    ASSERT_FALSE(tracks.empty());
+    const auto neutral = Material::Find("Neutral");
+    ASSERT_NE(neutral, nullptr);
+    for (const auto& name : crowds) {
+        SCOPED_TRACE(name.get<std::string>());
+        const auto m = Material::Find(name.get<std::string>());
+        ASSERT_NE(m, nullptr);
+        const float hue = HueDegrees(m->color);
+        EXPECT_GE(hue, 208.0f) << "not cyan or teal";
+        EXPECT_LE(hue, 228.0f) << "not violet or purple";
+        for (const auto& trackName : tracks) {
+            SCOPED_TRACE(trackName.get<std::string>());
+            const auto track = Material::Find(trackName.get<std::string>());
+            ASSERT_NE(track, nullptr);
+            EXPECT_GE(Contrast(track->color, m->color), 1.7f) << "the crowd on this track";
+            EXPECT_GE(Contrast(track->color, neutral->color), 1.6f) << "neutrals on this track";
+        }
+    }
 }
