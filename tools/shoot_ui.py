@@ -45,6 +45,11 @@ VIEWS = {
 # (the controller would hide it at start); the panel's own animation runs.
 UI_OFF = {"path": "", "component": "UIController", "fields": {"enabled": False}}
 VIEWS["outfits"] = (MENU_OFF + [active("OutfitMenu", True), UI_OFF], False, 40, [])
+# The bonus level's overlay: the spawn button halfway through its cooldown.
+VIEWS["spawn"] = (MENU_OFF + [
+    active("EndgameUI/IngameUI", True), active("EndgameUI/IngameUI/BtnSpawnAlly", True),
+    {"path": "EndgameUI/IngameUI/BtnSpawnAlly/Cooldown", "component": "UiImage",
+     "fields": {"fillAmount": 0.6}}, UI_OFF], False, 30, [])
 for _panel in PANELS:
     VIEWS[_panel] = (MENU_OFF + [active("EndgameUI/" + _panel, True), UI_OFF], True, 160, [])
 
