@@ -160,7 +160,7 @@ def parts():
     out = {}
     out["Window"] = node("Window", [rt(size=(972, 1252)), img("Window900x1180")], [
         node("Ribbon", [rt((0, 580), (720, 160)), img("Ribbon", raycast=False)], [
-            node("Title", [rt((0, 18), (540, 100))] + title_text("Title")),
+            node("Title", [rt((0, 18), (480, 100))] + title_text("Title")),
         ]),
     ])
     out["Button"] = node("Button", [rt(size=(480, 150)), img("ButtonGreen"), {"type": "ButtonController"}], [
@@ -403,7 +403,7 @@ def outfit_menu():
     sheet = node("Sheet", [rt((0, 190), (-16, sheet_size[1]), anchor=(0, 0), anchor_max=(1, 0), pivot=(0.5, 0)),
                            img("Window960x1300")], [
         node("Ribbon", [rt((0, -30), (720, 160), anchor=(0.5, 1)), img("Ribbon", color="#3d8bff", raycast=False)], [
-            node("Title", [rt((0, 18), (540, 100))] + title_text("Outfits", key="_outfits")),
+            node("Title", [rt((0, 18), (480, 100))] + title_text("Outfits", key="_outfits")),
         ]),
     ] + sheet_children)
     panel = node("Panel", [stretch()], [sheet])

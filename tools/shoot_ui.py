@@ -40,11 +40,16 @@ VIEWS = {
         {"path": "EndgameUI/IngameUI/ProcessLevelBar/Fill", "component": "UiImage",
          "fields": {"fillAmount": 0.42}}], True, 60,
         ['{"t": 0.3, "down": {"at": [0.5, 0.62]}}', '{"t": 0.9, "up": {"at": [0.5, 0.62]}}']),
-    "outfits": (MENU_OFF + [active("OutfitMenu", True)], False, 40, []),
 }
 # A panel view switches the UI controller off, so the panel stays as authored
 # (the controller would hide it at start); the panel's own animation runs.
 UI_OFF = {"path": "", "component": "UIController", "fields": {"enabled": False}}
+VIEWS["outfits"] = (MENU_OFF + [active("OutfitMenu", True), UI_OFF], False, 40, [])
+# The bonus level's overlay: the spawn button halfway through its cooldown.
+VIEWS["spawn"] = (MENU_OFF + [
+    active("EndgameUI/IngameUI", True), active("EndgameUI/IngameUI/BtnSpawnAlly", True),
+    {"path": "EndgameUI/IngameUI/BtnSpawnAlly/Cooldown", "component": "UiImage",
+     "fields": {"fillAmount": 0.6}}, UI_OFF], False, 30, [])
 for _panel in PANELS:
     VIEWS[_panel] = (MENU_OFF + [active("EndgameUI/" + _panel, True), UI_OFF], True, 160, [])
 
@@ -86,7 +91,8 @@ def main():
                 # A screen large enough for the tallest size; -noreset lets
                 # parallel runs share the display server's start.
                 cmd = ["xvfb-run", "-a", "-s", "-screen 0 1600x2400x24 -noreset",
-                       args.game, "--scene", scene_path, "--frames", str(frames),
+                       args.game, "--assets-dir", os.path.join(ROOT, "assets"),
+                       "--scene", scene_path, "--frames", str(frames),
                        "--screenshot", shot, "--screen", size,
                        "--data-dir", os.path.join(tmp, "data-%s-%s" % (view, size))]
                 if script:
