@@ -2,6 +2,8 @@
 
 #include "bonus/BonusLevelController.h"
 #include "bonus/FinalBonusCtr.h"
+#include "crowd/AlliesController.h"
+#include "crowd/AlliesGathering.h"
 #include "platform/prefab/ComponentRegistry.h"
 
 ENG_REGISTER_COMPONENT(BonusViewerDriver, spawnEvery, spawnCount, deployAfter)
@@ -18,7 +20,23 @@ void BonusViewerDriver::Update() {
     if (deployAfter >= 0.0f && !deployed_ && elapsed_ >= deployAfter) {
         if (FinalBonusCtr* finalBonus = FinalBonusCtr::Instance.get()) {
             deployed_ = true;
+            DressPlacedCrowd();
             finalBonus->DeployAlly();
+        }
+    }
+}
+
+void BonusViewerDriver::DressPlacedCrowd() {
+    auto* crowd = eng::FindObjectOfType<AlliesController>();
+    if (!crowd) {
+        return;
+    }
+    // Placed in the scene, not gathered on a track: dress them as soldiers who joined.
+    for (const auto& member : crowd->AlliesCrowd()) {
+        eng::Transform* t = member.get();
+        if (auto* join =
+                t ? t->gameObject().GetComponentInChildren<AlliesGathering>(true) : nullptr) {
+            join->ChangeSkinColor();
         }
     }
 }

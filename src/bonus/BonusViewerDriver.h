@@ -21,6 +21,7 @@ class BonusViewerDriver : public eng::Component {
     void Update() override;
 
   private:
+    void DressPlacedCrowd();
     float elapsed_ = 0.0f;
     float nextSpawn_ = 0.0f;
     int spawned_ = 0;
