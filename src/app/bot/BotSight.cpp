@@ -21,6 +21,7 @@ constexpr const char* kDeadlyTag = "Obstacle Standard Collider";
 constexpr const char* kFragileTag = "Fragile Obstacle Standard Collider";
 constexpr float kSoldierRadius = 0.45f;
 constexpr float kSoldierHeight = 2.0f;
+constexpr float kAirborneHeight = 0.15f;  // above the ground a running soldier keeps to
 
 void Grow(BotBox& b, const eng::Vec3& p) {
     b.min = glm::min(b.min, p);
@@ -156,6 +157,7 @@ BotRunView BotSight::View(const AlliesController& crowd, const AlliesMovement* m
         if (m) {
             eng::Vec3 p = m->position();
             v.crowd.emplace_back(p.x, p.z);
+            v.airborne = v.airborne || p.y > kAirborneHeight;
         }
     }
     v.forwardSpeed = Utilities::CROWDS_STANDARD_MOVING_SPEED;
