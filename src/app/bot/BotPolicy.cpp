@@ -197,11 +197,11 @@ bool BotPolicy::MustWait(const BotRunView& view, const Crowd& c, float target) c
     const float v = view.forwardSpeed;
     constexpr float kLook = 0.7f, kStep = 0.05f;
     for (const BotObstacle& o : view.obstacles) {
-        if (o.box.min.z > c.front + v * kLook + 1.0f || o.box.max.z < c.rear - 0.5f) {
-            continue;
-        }
         if (MustWaitAtGate(o, c, target)) {
             return true;
+        }
+        if (o.box.min.z > c.front + v * kLook + 1.0f || o.box.max.z < c.rear - 0.5f) {
+            continue;
         }
         if (glm::length(o.velocity) < 0.3f) {
             continue;  // standing obstacles are the lane choice's business

@@ -114,12 +114,12 @@ void BotSight::Observe(const AlliesController& crowd, float dt) {
         }
         // Cheap first: the object's own position decides whether it is in sight.
         float z = c->transform().position().z;
-        if (z < rear_ - kSightBehind - 10.0f || z > front_ + kSightAhead + 10.0f) {
+        if (z < rear_ - kSightBehind - 10.0f || z > front_ + kWatchAhead + 10.0f) {
             t.seen = false;
             continue;
         }
         BotBox box = WorldBox(*c);
-        if (box.max.z < rear_ - kSightBehind || box.min.z > front_ + kSightAhead) {
+        if (box.max.z < rear_ - kSightBehind || box.min.z > front_ + kWatchAhead) {
             t.seen = false;
             continue;
         }
