@@ -1388,8 +1388,10 @@ def castle_doc(c):
     castle_parts = node("Castle", children=gate_house + walls + towers + keep + flags + [keep_king])
 
     # On the TrackTrigger layer, which meets the crowd's soldiers (GameLayers).
+    # As high as a jump pad's flight (15.8): a crowd thrown over the end of the
+    # track still reaches the battle.
     trig = lambda name, z, pre: node(name, pos=(0, 0, z), layer="TrackTrigger", components=[  # noqa: E731
-        box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
+        box_collider((16, 20, 1.5), (0, 10, 0), trigger=True),
         {"type": "EndgameDetector", "prebattleTrigger": pre, "allyCrowdAnchor": "Points/AllyCrowdAnchor"},
     ])
     points = node("Points", children=[
