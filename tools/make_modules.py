@@ -853,12 +853,13 @@ MODULES = [
     # New modules go here, at the end of their kind (see the note above the list).
     Module("Ordinary2_PulsingSpheres", "ordinary", 6, 2,
            [(8, 3.0, 1.0), (10, -4.5, 3.5), (7, 4.5, 5.6)],
-           [Hz("PulsingSphere", -4.5, 2.6, ""), Hz("PulsingSphere", 0, 2.6, ""),
+           [Hz("PulsingSphere", -4.5, 2.6, "the middle stays open"),
             Hz("PulsingSphere", 4.5, 2.6, ""),
-            Hz("PulsingSphere", -2.25, 4.4, ""), Hz("PulsingSphere", 2.25, 4.4, ""),
-            Hz("Coins", 0, 3.3, b2=5.0, count=4, note="through the middle gap of the second row")],
+            Hz("PulsingSphere", 0, 4.4, "the sides stay open"),
+            Hz("Coins", 4.6, 3.3, b2=5.0, count=4, note="past the second row on the right")],
            anchor=(-4.5, 5.4),
-           note="Two rows of pulsing spiked balls: the gaps between them open and close together."),
+           note="Two rows of pulsing spiked balls: through the middle of the first, then round "
+                "the side of the second."),
     Module("Ordinary3_SawCircuit", "ordinary", 7, 3,
            [(8, 4.5, 1.0), (12, -3.5, 4.3), (10, 3.0, 6.3)],
            [Hz("SawLap", -2.5, 2.6, "a saw lapping the left two thirds"),
@@ -1388,8 +1389,10 @@ def castle_doc(c):
     castle_parts = node("Castle", children=gate_house + walls + towers + keep + flags + [keep_king])
 
     # On the TrackTrigger layer, which meets the crowd's soldiers (GameLayers).
+    # As high as a jump pad's flight (15.8): a crowd thrown over the end of the
+    # track still reaches the battle.
     trig = lambda name, z, pre: node(name, pos=(0, 0, z), layer="TrackTrigger", components=[  # noqa: E731
-        box_collider((16, 4, 1.5), (0, 2, 0), trigger=True),
+        box_collider((16, 20, 1.5), (0, 10, 0), trigger=True),
         {"type": "EndgameDetector", "prebattleTrigger": pre, "allyCrowdAnchor": "Points/AllyCrowdAnchor"},
     ])
     points = node("Points", children=[

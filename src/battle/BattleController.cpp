@@ -721,6 +721,14 @@ void BattleController::CheckLosing() {
     if (finaleStarted_) {
         return;
     }
+    // A soldier destroyed outside the fight (shot or trapped on the way in) leaves
+    // an empty Ref that would keep its side from ever counting as beaten.
+    auto dropDestroyed = [](auto& side) {
+        side.erase(std::remove_if(side.begin(), side.end(), [](const auto& r) { return !r; }),
+                   side.end());
+    };
+    dropDestroyed(allyCrowd);
+    dropDestroyed(enemyCrowd);
     if (enemyCrowd.empty()) {
         finaleStarted_ = true;
         SetState(EndgameStates::Win);

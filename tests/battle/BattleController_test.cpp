@@ -385,6 +385,18 @@ TEST_F(Battle, LastDefenderAndLastSoldierFallingTogetherIsAWin) {
     EXPECT_EQ(PrefsUtil::Level, 5) << "the win advanced the level";
 }
 
+TEST_F(Battle, ASoldierDestroyedOutsideTheFightDoesNotHoldOffTheLoss) {
+    BaseEnemyObj* shot = Member("Soldier", {0, 0, 0}, 5.0f, 0);
+    Defender("Defender", {0, 0, 40}, 7.5f, 1000);
+    Step();
+    battle->allyCrowd = {shot};
+    eng::Destroy(&shot->gameObject());
+    Step();
+    ASSERT_FALSE(battle->allyCrowd[0]) << "the Ref outlives the soldier";
+    battle->CheckLosing();
+    EXPECT_EQ(endgame->currentState, EndgameStates::Lose);
+}
+
 TEST_F(Battle, TheOutcomeIsCheckedOnceAndALossSavesTheSurvivors) {
     PrefsUtil::Level = 4;
     BaseEnemyObj* hero = Member("Main Player", {0, 0, 0}, 0.01f, 0);

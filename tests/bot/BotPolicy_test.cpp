@@ -103,6 +103,38 @@ TEST(BotPolicy, StopsShortOfARollerItHasWatchedTurnBack) {
     }
 }
 
+TEST(BotPolicy, CrossesARollersStretchOnlyWhileItIsSunk) {
+    // The crowd's front is 2 short of the stretch the roller has been seen to
+    // cover (z 3..16, down to 3 under the ground); the roller is at the far end.
+    struct Case {
+        const char* what;
+        float y0, y1;  // its box's height now
+        float vy, vz;  // and its motion
+        bool airborne;
+        bool run;
+    };
+    const Case cases[] = {
+        {"up, even far off: wait at the near end", 0.0f, 3.0f, 0.0f, -6.0f, false, false},
+        {"sunk and going back: go now", -3.5f, -0.5f, 0.0f, 7.0f, false, true},
+        {"sunk but rising: wait", -2.0f, 1.0f, 2.5f, 0.0f, false, false},
+        {"up, but soldiers in the air: keep the finger down", 0.0f, 3.0f, 0.0f, -6.0f, true, true},
+    };
+    for (const Case& c : cases) {
+        BotRunView v = CrowdAt(0.0f);
+        v.airborne = c.airborne;
+        BotObstacle roller;
+        roller.box = {{-7.5f, c.y0, 13.0f}, {7.5f, c.y1, 16.0f}};
+        roller.velocity = {0.0f, c.vy, c.vz};
+        roller.seenSeconds = 8.0f;
+        roller.occupancy.fill(0.5f);
+        roller.swept = {{-7.5f, -3.5f, 3.5f}, {7.5f, 3.0f, 16.0f}};
+        roller.hasSwept = true;
+        v.obstacles.push_back(roller);
+        BotPolicy policy;
+        EXPECT_EQ(policy.Decide(v, 1.0f / 60.0f).run, c.run) << c.what;
+    }
+}
+
 TEST(BotPolicy, TargetStaysWithinTheFencesForTheWholeCrowd) {
     BotRunView v = CrowdAt(0.0f, 30);  // about 4 units wide
     v.neutrals.push_back({{7.5f, 12.0f}});

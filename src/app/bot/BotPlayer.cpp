@@ -621,7 +621,7 @@ void BotPlayer::Run() {
 
     const float w = static_cast<float>(eng::Engine::Current().screenWidth());
     const float h = static_cast<float>(eng::Engine::Current().screenHeight());
-    if (!steer.run) {
+    if (!steer.run && !view.airborne) {
         hand_.Release();
         pending_ = 0.0f;
         return;
@@ -647,6 +647,9 @@ void BotPlayer::Run() {
     }
     eng::Vec2 at = hand_.position();
     if (at.x + px < 20.0f || at.x + px > w - 20.0f) {
+        if (view.airborne) {
+            return;  // lifting now would drop the flyers short; steer again once landed
+        }
         // Out of room on the glass: lift and put the finger down in the middle again.
         hand_.Release();
         pending_ = 0.0f;

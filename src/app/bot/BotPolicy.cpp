@@ -168,13 +168,38 @@ float BotPolicy::Score(const BotRunView& view, const Crowd& c, float target,
     return score - 0.01f * std::fabs(target);
 }
 
+bool BotPolicy::MustWaitAtGate(const BotObstacle& o, const Crowd& c, float target) {
+    if (!o.hasSwept || o.seenSeconds < kSweptTrusted || o.swept.min.y > -kGateDepth ||
+        o.swept.max.z - o.swept.min.z < kGateLength) {
+        return false;
+    }
+    const float entry = o.swept.min.z - kSoldierRadius;
+    if (c.front > entry || c.front < entry - kGateApproach) {
+        return false;  // not at its near end: inside, a stop would leave the crowd in its way
+    }
+    if (!Overlaps(std::min(c.left, target - c.half), std::max(c.right, target + c.half),
+                  o.swept.min.x - kSoldierRadius, o.swept.max.x + kSoldierRadius)) {
+        return false;
+    }
+    // Go only while it is under the ground and not coming up: that is the longest
+    // clear spell ahead.
+    const bool hidden = o.box.max.y < 0.0f && o.velocity.y <= 0.05f;
+    return !hidden;
+}
+
 bool BotPolicy::MustWait(const BotRunView& view, const Crowd& c, float target) const {
     if (view.boosting) {
         return false;  // a boosted crowd runs on whether the finger is down or not
     }
+    if (view.airborne) {
+        return false;  // a lifted finger stops the flight short, over whatever lies below
+    }
     const float v = view.forwardSpeed;
     constexpr float kLook = 0.7f, kStep = 0.05f;
     for (const BotObstacle& o : view.obstacles) {
+        if (MustWaitAtGate(o, c, target)) {
+            return true;
+        }
         if (o.box.min.z > c.front + v * kLook + 1.0f || o.box.max.z < c.rear - 0.5f) {
             continue;
         }

@@ -69,6 +69,9 @@ struct BotPickup {
 struct BotRunView {
     std::vector<eng::Vec2> crowd;  // every member's x and z
     bool boosting = false;
+    // Some member is in the air after a jump pad: the crowd only flies on
+    // while the finger stays down, so the bot must not lift it.
+    bool airborne = false;
     float boostLeft = 0.0f;      // seconds of boost left
     float forwardSpeed = 11.0f;  // units per second, unboosted
     float boostFactor = 3.2f;
@@ -98,6 +101,11 @@ class BotPolicy {
     static constexpr float kMaxWait = 8.0f;
     // Seconds of watching after which an obstacle's swept space is trusted.
     static constexpr float kSweptTrusted = 3.0f;
+    // A gate obstacle has been seen this far under the ground and sweeps this
+    // long a stretch; the crowd stops within kGateApproach of its near end.
+    static constexpr float kGateDepth = 0.5f;
+    static constexpr float kGateLength = 4.0f;
+    static constexpr float kGateApproach = 2.5f;
 
     // `dt`: seconds since the last decision.
     BotSteer Decide(const BotRunView& view, float dt);
@@ -120,6 +128,10 @@ class BotPolicy {
     static float Losses(const BotObstacle& o, const Crowd& c, float x,
                         const std::vector<BotPad>& pads, float jumpReach, float obstacleZ);
     bool MustWait(const BotRunView& view, const Crowd& c, float target) const;
+    // An obstacle that runs along the track and hides under the ground (a
+    // roller) closes its whole stretch while up: the crowd waits at the near end
+    // until it has sunk, then crosses in one go.
+    static bool MustWaitAtGate(const BotObstacle& o, const Crowd& c, float target);
 
     float lastTarget_ = 0.0f;
     bool hasTarget_ = false;

@@ -21,6 +21,7 @@ constexpr const char* kDeadlyTag = "Obstacle Standard Collider";
 constexpr const char* kFragileTag = "Fragile Obstacle Standard Collider";
 constexpr float kSoldierRadius = 0.45f;
 constexpr float kSoldierHeight = 2.0f;
+constexpr float kAirborneHeight = 0.15f;  // above the ground a running soldier keeps to
 
 void Grow(BotBox& b, const eng::Vec3& p) {
     b.min = glm::min(b.min, p);
@@ -113,12 +114,12 @@ void BotSight::Observe(const AlliesController& crowd, float dt) {
         }
         // Cheap first: the object's own position decides whether it is in sight.
         float z = c->transform().position().z;
-        if (z < rear_ - kSightBehind - 10.0f || z > front_ + kSightAhead + 10.0f) {
+        if (z < rear_ - kSightBehind - 10.0f || z > front_ + kWatchAhead + 10.0f) {
             t.seen = false;
             continue;
         }
         BotBox box = WorldBox(*c);
-        if (box.max.z < rear_ - kSightBehind || box.min.z > front_ + kSightAhead) {
+        if (box.max.z < rear_ - kSightBehind || box.min.z > front_ + kWatchAhead) {
             t.seen = false;
             continue;
         }
@@ -156,6 +157,7 @@ BotRunView BotSight::View(const AlliesController& crowd, const AlliesMovement* m
         if (m) {
             eng::Vec3 p = m->position();
             v.crowd.emplace_back(p.x, p.z);
+            v.airborne = v.airborne || p.y > kAirborneHeight;
         }
     }
     v.forwardSpeed = Utilities::CROWDS_STANDARD_MOVING_SPEED;

@@ -59,6 +59,9 @@ class BotSight {
 
     // The z range ahead of and behind the crowd that the bot keeps an eye on.
     static constexpr float kSightAhead = 70.0f;
+    // Obstacles are watched from further off, so that a slow one's whole cycle
+    // (a roller's is over 7 s) has been seen by the time the crowd gets there.
+    static constexpr float kWatchAhead = 120.0f;
     static constexpr float kSightBehind = 6.0f;
 
     std::vector<Tracked> obstacles_;
