@@ -1,6 +1,10 @@
 # Shared compile settings for every target of the project.
 add_library(siegerun_options INTERFACE)
 target_compile_options(siegerun_options INTERFACE -Wall -Wextra)
+# GCC 12 at -O2 reports a false -Wrestrict on "literal" + std::string inside libstdc++
+# (GCC bug 105329); nothing of ours is behind it.
+target_compile_options(siegerun_options INTERFACE
+  $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_GREATER_EQUAL:$<CXX_COMPILER_VERSION>,12>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 # Same float results whatever the compiler and CPU: no fused multiply-adds behind our back,
 # so a seed plays the same game on desktop and phone.
 target_compile_options(siegerun_options INTERFACE -ffp-contract=off)
