@@ -148,7 +148,9 @@ MATERIALS = {
     "Pine": {"color": "#3a9a52", "smoothness": 0.1},
     "Rock": {"color": "#9d978c", "smoothness": 0.15},
     "Sandbag": {"color": "#b9a57c", "smoothness": 0.05},
-    "StartLine": {"color": "#ffffff", "smoothness": 0.2, "emission": "#202020"},
+    # Paint on the track: translucent so it takes the track's colour theme,
+    # not a glowing seam where the start ground meets the first piece.
+    "StartLine": {"color": "#ffffff99", "smoothness": 0.05, "transparent": True},
     "Banner": {"color": "#2f6fe0", "smoothness": 0.3},
     "CastleStone": {"color": "#c2bdb4", "smoothness": 0.12},
     "CastleStoneDark": {"color": "#9a958e", "smoothness": 0.12},
@@ -996,7 +998,8 @@ def write_start():
     write("prefabs/track/StartGround.json", node(
         "StartGround", children=[
             ground(length, -length * BOX / 2),
-            mesh("StartLine", "Cube", "StartLine", pos=(0, 0.005, -0.3), scale=(16, 0.02, 0.5)),
+            # Over the first piece's joint (z 0), so the two read as one line.
+            mesh("StartLine", "Cube", "StartLine", pos=(0, 0.006, 0), scale=(14.6, 0.012, 0.5)),
             node("Decor", pos=(0, 0, -length * BOX / 2),
                  children=decor("StartGround", length)["children"]),
         ] + flags))

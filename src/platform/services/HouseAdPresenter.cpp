@@ -5,6 +5,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/render/RenderWorld.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Font.h"
 
 namespace eng {
@@ -25,6 +26,15 @@ const Color kBackdrop{0.03f, 0.04f, 0.08f, 0.92f};
 const Color kCallToAction{0.20f, 0.74f, 0.30f, 1};
 const Color kGold{1.00f, 0.80f, 0.20f, 1};
 const Color kTrack{0.20f, 0.20f, 0.24f, 1};
+
+// The banner scales as the game's UI canvas does (1080 x 1920, fit to the
+// width): 168.75 canvas units, 84.4 px on a 540 x 960 screen. It never grows
+// past the bottom share of the height that the menu keeps free for it (its
+// card row is anchored at 0.09), which binds on squat tablet screens.
+const Vec2 kUiReference{1080.0f, 1920.0f};
+constexpr float kUiMatch = 0.0f;
+constexpr float kBannerUnits = 168.75f;
+constexpr float kBannerShare = 0.09f;
 
 void Rect(UiDrawList& list, float x, float y, float w, float h, const Color& c) {
     const Vec2 corners[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
@@ -99,9 +109,10 @@ void CastleArt(UiDrawList& list, const Vec4& a, const Palette& p) {
     }
     Rect(list, a.x + a.z * 0.43f, a.y + a.w * 0.72f, a.z * 0.14f, a.w * 0.28f, kBackdrop);
     float poleX = a.x + a.z * 0.125f, poleTop = a.y + a.w * 0.02f;
-    Rect(list, poleX, poleTop, 3.0f, a.w * 0.23f, p.accent);
-    Triangle(list, {poleX + 3, poleTop}, {poleX + 3 + a.z * 0.1f, poleTop + a.w * 0.05f},
-             {poleX + 3, poleTop + a.w * 0.1f}, p.accent);
+    float pole = std::max(3.0f, a.z * 0.007f);
+    Rect(list, poleX, poleTop, pole, a.w * 0.23f, p.accent);
+    Triangle(list, {poleX + pole, poleTop}, {poleX + pole + a.z * 0.1f, poleTop + a.w * 0.05f},
+             {poleX + pole, poleTop + a.w * 0.1f}, p.accent);
 }
 
 void CrowdArt(UiDrawList& list, const Vec4& a, const Palette& p, float t) {
@@ -165,7 +176,8 @@ HouseAdLayout HouseAdLayout::For(const HouseAdView& view, float w, float h, floa
     l.callToAction = {l.card.x + 0.15f * l.card.z, l.card.y + 0.82f * l.card.w, 0.7f * l.card.z,
                       0.11f * l.card.w};
     l.progress = {l.card.x, l.card.y + l.card.w + 0.03f * h, l.card.z, std::max(6.0f, 0.015f * h)};
-    float bh = std::clamp(w / 6.4f, 50.0f, 90.0f);
+    float bh =
+        std::min(kBannerUnits * Canvas::ScaleFor({w, h}, kUiReference, kUiMatch), kBannerShare * h);
     float by = view.bannerPosition == BannerPosition::Top ? safeTop : h - safeBottom - bh;
     l.banner = {0.0f, by, w, bh};
     return l;
@@ -257,8 +269,9 @@ void HouseAdPresenter::Draw(const HouseAdView& view, const HouseAdLayout& l, flo
         } else {
             CloseButton(list, b, {0.35f, 0.35f, 0.38f, 1}, {0.55f, 0.55f, 0.58f, 1});
             float f = std::clamp(t / HouseAdNetwork::kInterstitialCloseDelay, 0.0f, 1.0f);
-            Rect(list, b.x, b.y + b.w + 4, b.z, 4, kTrack);
-            Rect(list, b.x, b.y + b.w + 4, b.z * f, 4, {0.95f, 0.95f, 0.95f, 1});
+            float gap = std::max(4.0f, b.w * 0.08f);
+            Rect(list, b.x, b.y + b.w + gap, b.z, gap, kTrack);
+            Rect(list, b.x, b.y + b.w + gap, b.z * f, gap, {0.95f, 0.95f, 0.95f, 1});
         }
         return;
     }

@@ -15,7 +15,11 @@
 //                 pips and a progress bar, a close button that works at once
 //                 and turns green with a gold badge once the reward is earned;
 //   banner        a strip across the top or bottom of the safe area with an
-//                 icon, three text bars and a call-to-action button.
+//                 icon, two lines of text and a call-to-action button; its
+//                 height (and so its text) scales with the screen as the
+//                 game's UI canvas does (1080 x 1920 fit to the width), but
+//                 never past the bottom 9% of the height that the UI keeps
+//                 free for it.
 // Text is not drawn yet (the UI text module draws it once wired in).
 
 #include <memory>

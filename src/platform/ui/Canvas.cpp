@@ -33,11 +33,17 @@ float Canvas::scaleFactor() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) {
         return scaleFactorSetting > 0.0f ? scaleFactorSetting : 1.0f;
     }
-    if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) {
+    return ScaleFor(
+        Vec2(static_cast<float>(e->screenWidth()), static_cast<float>(e->screenHeight())),
+        referenceResolution, matchWidthOrHeight);
+}
+
+float Canvas::ScaleFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight) {
+    if (screen.x <= 0.0f || screen.y <= 0.0f || reference.x <= 0.0f || reference.y <= 0.0f) {
         return 1.0f;
     }
-    float logW = std::log2(static_cast<float>(e->screenWidth()) / referenceResolution.x);
-    float logH = std::log2(static_cast<float>(e->screenHeight()) / referenceResolution.y);
+    float logW = std::log2(screen.x / reference.x);
+    float logH = std::log2(screen.y / reference.y);
     float match = Mathf::Clamp01(matchWidthOrHeight);
     return std::exp2(logW + (logH - logW) * match);
 }

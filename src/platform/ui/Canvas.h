@@ -67,6 +67,10 @@ class Canvas final : public Component {
 
     // Canvas units to screen pixels, for the current screen size (1 in world space).
     float scaleFactor() const;
+    // The ScaleWithScreenSize factor for a `screen` of that many pixels: for
+    // overlays drawn outside any canvas that must scale as the UI does. 1 when
+    // either size is not positive.
+    static float ScaleFor(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
     // Canvas size in canvas units.
     Vec2 size() const;
     bool isRootCanvas() const;

@@ -9,6 +9,7 @@
 #include "platform/net/TestSupport.h"
 #include "platform/render/RenderWorld.h"
 #include "platform/services/HouseAdPresenter.h"
+#include "platform/ui/Canvas.h"
 
 using namespace eng;
 
@@ -294,6 +295,32 @@ TEST_F(HouseAdNetworkTest, LayoutKeepsButtonsOnScreenAndInsideTheSafeArea) {
         view.bannerPosition = BannerPosition::Bottom;
         l = HouseAdLayout::For(view, w, h, 60.0f, 30.0f);
         EXPECT_EQ(l.banner.y + l.banner.w, h - 30.0f);
+    }
+}
+
+TEST(HouseAdLayoutScaling, BannerScalesAsTheUiCanvasWithinTheShareKeptFreeForIt) {
+    // The game's UI canvas is 1080 x 1920 fitted to the width; the menu keeps
+    // the bottom 9% of the height free for the banner.
+    struct Case {
+        float w, h;
+        bool squat;  // the free share, not the canvas scale, sets the height
+    };
+    const Case screens[] = {{540, 960, false}, {1080, 2340, false}, {720, 1280, false},
+                            {320, 480, true},  {1536, 2048, true},  {1200, 1600, true}};
+    HouseAdView view;
+    view.bannerPosition = BannerPosition::Bottom;
+    const HouseAdLayout phone = HouseAdLayout::For(view, 540.0f, 960.0f, 0.0f, 0.0f);
+    EXPECT_NEAR(phone.banner.w, 84.375f, 0.01f) << "540 x 960 keeps its banner";
+    for (const Case& c : screens) {
+        HouseAdLayout l = HouseAdLayout::For(view, c.w, c.h, 0.0f, 20.0f);
+        const float scale = Canvas::ScaleFor({c.w, c.h}, {1080.0f, 1920.0f}, 0.0f);
+        const float expected = c.squat ? 0.09f * c.h : 168.75f * scale;
+        EXPECT_NEAR(l.banner.w, expected, 0.01f) << c.w << "x" << c.h;
+        EXPECT_LE(l.banner.w, 0.09f * c.h + 1e-3f) << c.w << "x" << c.h;
+        EXPECT_EQ(l.banner.z, c.w);
+        EXPECT_FLOAT_EQ(l.banner.y + l.banner.w, c.h - 20.0f);
+        // The close button grows with the screen too.
+        EXPECT_GE(l.closeButton.z, 0.09f * c.w - 1e-3f);
     }
 }
 
